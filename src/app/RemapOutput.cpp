@@ -1,0 +1,67 @@
+#include "app/RemapOutput.h"
+
+#include <fstream>
+
+#include "app/Console.h"
+#include "options/GenericOption.h"
+#include "options/ReplaceOption.h"
+#include "tables/TableWriter.h"
+
+namespace {
+
+const char* const kDefaultTableFile = "recolor.txt";
+
+}  // namespace
+
+CRemapOutput::CRemapOutput(CRemapJob job) : CRemapJob(std::move(job))
+{
+}
+
+int CRemapOutput::WriteTables()
+{
+    std::string fileName = kDefaultTableFile;
+    if (const CGenericOption* generic = FindGenericOption()) {
+        fileName = generic->GetOutput();
+        m_verbose = generic->m_verbose;
+    }
+
+    std::ofstream file(fileName, std::ios::out | std::ios::trunc);
+    if (file.is_open()) {
+        for (const auto& option : m_options) {
+            if (const auto* replace = dynamic_cast<const CReplaceOption*>(option.get())) {
+                WriteReplaceTables(file, *replace, *this);
+            }
+        }
+        file.close();
+        // The file is never removed on failure: the name may be a device.
+        if (file.fail()) {
+            PrintError("Cannot write output file " + fileName + "!");
+        } else {
+            PrintLine("Tables written successfully.");
+        }
+    } else {
+        PrintError("Cannot open output file " + fileName + "!");
+    }
+    ApplyTables();
+    return 0;
+}
+
+void CRemapOutput::ApplyTables()
+{
+    const std::uint32_t imageCount = static_cast<std::uint32_t>(m_images.size());
+    const std::uint32_t tableCount = static_cast<std::uint32_t>(m_tables.size());
+    const std::uint32_t total = imageCount * tableCount;
+    PrintLine("Creating " + std::to_string(total) + " images.");
+
+    // The images are never changed, so each serves all its tables as it is.
+    for (std::uint32_t i = 0; i < imageCount; ++i) {
+        const CPcxImage& image = m_images[i];
+        for (std::uint32_t j = 0; j < tableCount; ++j) {
+            const std::uint32_t made = i * tableCount + j;
+            if (total > 100 && made % 10 == 9) {
+                PrintLine(std::to_string(made + 1) + "th image");
+            }
+            image.WriteRecolored(j, m_tables[j]);
+        }
+    }
+}

@@ -1,0 +1,31 @@
+// The output stage of a run: made from the finished job, it writes the table
+// file, keeping every table it builds, and then applies every table to every
+// loaded image.
+#pragma once
+
+#include <vector>
+
+#include "app/RemapJob.h"
+#include "tables/RemapTable.h"
+
+/// The output stage. Shares the job's option objects.
+class CRemapOutput : public CRemapJob {
+public:
+    /// Takes over a finished job (copy it to keep the original).
+    explicit CRemapOutput(CRemapJob job);
+
+    /// Writes the table file named by the generic option (default
+    /// "recolor.txt"), then runs ApplyTables. Returns the exit status, 0.
+    int WriteTables();
+    /// Writes one recoloured copy of every loaded image for every table.
+    void ApplyTables();
+
+    /// Appends a built table; its position is its table index.
+    void AppendTable(const CRemapTable& table) { m_tables.push_back(table); }
+    const std::vector<CRemapTable>& Tables() const { return m_tables; }
+    bool IsVerbose() const { return m_verbose; }
+
+private:
+    std::vector<CRemapTable> m_tables;
+    bool m_verbose = false;
+};

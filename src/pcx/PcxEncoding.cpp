@@ -1,0 +1,49 @@
+#include "pcx/PcxEncoding.h"
+
+#include "palette/Palette.h"
+
+namespace {
+
+constexpr std::uint8_t kRunFlag = 0xC0;
+constexpr std::uint8_t kPaletteMarker = 0x0C;
+
+PaletteBlock MakePaletteBlock(PaletteKind kind)
+{
+    const CPalette& palette = CPalette::Get(kind);
+    PaletteBlock block{};
+    block[0] = kPaletteMarker;
+    for (std::uint32_t i = 0; i < CPalette::Size(); ++i) {
+        const PaletteEntry& entry = palette.Entry(i);
+        block[1 + 3 * i] = static_cast<std::uint8_t>(entry.red);
+        block[2 + 3 * i] = static_cast<std::uint8_t>(entry.green);
+        block[3 + 3 * i] = static_cast<std::uint8_t>(entry.blue);
+    }
+    return block;
+}
+
+}  // namespace
+
+// A run of length 0 keeps its two bytes: written as one byte it would gain a
+// pixel.
+void AppendRun(std::uint32_t count, std::uint8_t value, std::vector<std::uint8_t>& out)
+{
+    if (count == 1 && value < kRunFlag) {
+        out.push_back(value);
+    } else {
+        out.push_back(static_cast<std::uint8_t>(kRunFlag | (count & 0x3F)));
+        out.push_back(value);
+    }
+}
+
+const PaletteBlock& GetPaletteBlock(PaletteKind kind)
+{
+    static const PaletteBlock win = MakePaletteBlock(PaletteKind::Win);
+    static const PaletteBlock dos = MakePaletteBlock(PaletteKind::Dos);
+    return kind == PaletteKind::Dos ? dos : win;
+}
+
+void WritePaletteBlock(std::ostream& stream, PaletteKind kind)
+{
+    const PaletteBlock& block = GetPaletteBlock(kind);
+    stream.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
+}

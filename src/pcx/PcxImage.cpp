@@ -1,0 +1,259 @@
+#include "pcx/PcxImage.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <boost/regex.hpp>
+
+#include "app/Console.h"
+#include "palette/Palette.h"
+#include "pcx/PcxEncoding.h"
+#include "tables/RemapTable.h"
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 128;
+constexpr std::size_t kPaletteSize = 768;
+constexpr std::size_t kTrailerSize = kPaletteSize + 1;
+constexpr std::size_t kMinimumFileSize = kHeaderSize + kTrailerSize;
+constexpr std::uint8_t kManufacturer = 0x0A;
+constexpr std::uint8_t kVersion = 5;
+constexpr std::uint8_t kBitsPerPixel = 8;
+constexpr std::uint8_t kColorPlanes = 1;
+constexpr std::size_t kPlanesOffset = 65;
+constexpr std::uint8_t kPaletteMarker = 0x0C;
+constexpr std::uint8_t kRunFlag = 0xC0;
+
+// How a pixel value of the image becomes a value of the output: `values` for
+// every index whose colour exists in the table's palette, `missing` for the
+// others.
+struct ValueMap {
+    std::array<std::uint8_t, 256> values{};
+    std::array<bool, 256> missing{};
+};
+
+// The index of each colour of `source` in `target`, or kColorNotFound;
+// computed once per pair of palette kinds.
+const std::array<std::uint32_t, 256>& CrossPaletteIndices(PaletteKind source, PaletteKind target)
+{
+    static const auto build = [](PaletteKind from, PaletteKind to) {
+        std::array<std::uint32_t, 256> indices{};
+        for (std::uint32_t i = 0; i < CPalette::Size(); ++i) {
+            indices[i] = CPalette::Get(to).FindColor(CPalette::Get(from).Entry(i));
+        }
+        return indices;
+    };
+    static const std::array<std::uint32_t, 256> maps[2][2] = {
+        {build(PaletteKind::Win, PaletteKind::Win), build(PaletteKind::Win, PaletteKind::Dos)},
+        {build(PaletteKind::Dos, PaletteKind::Win), build(PaletteKind::Dos, PaletteKind::Dos)},
+    };
+    return maps[static_cast<int>(source)][static_cast<int>(target)];
+}
+
+ValueMap MakeValueMap(PaletteKind imageKind, const CRemapTable& table)
+{
+    const std::array<std::uint32_t, 256>& indices = CrossPaletteIndices(imageKind, table.m_paletteKind);
+    ValueMap map;
+    for (std::size_t v = 0; v < 256; ++v) {
+        if (indices[v] == kColorNotFound) {
+            map.missing[v] = true;
+        } else {
+            map.values[v] = static_cast<std::uint8_t>(table.m_entries[indices[v]] & 0xFF);
+        }
+    }
+    return map;
+}
+
+const char* PaletteWord(PaletteKind kind)
+{
+    return kind == PaletteKind::Dos ? "dos" : "win";
+}
+
+bool IsDirectory(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+// Removes what a failed write left behind, but never a device or a link.
+void RemovePartialFile(const std::string& name)
+{
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(name, error))) {
+        std::filesystem::remove(name, error);
+    }
+}
+
+}  // namespace
+
+CPcxImage::CPcxImage(std::string name) : m_name(std::move(name))
+{
+}
+
+void CPcxImage::Reject(const std::string& message)
+{
+    PrintError(message);
+    m_valid = false;
+}
+
+void CPcxImage::Load()
+{
+    static const std::string kExtension = ".pcx";
+    if (m_name.size() < kExtension.size() ||
+        m_name.compare(m_name.size() - kExtension.size(), kExtension.size(), kExtension) != 0) {
+        Reject("filename does not end with .pcx");
+        return;
+    }
+    std::ifstream file(m_name, std::ios::in | std::ios::binary);
+    if (!file.is_open() || IsDirectory(m_name)) {
+        Reject("file " + m_name + " could not be opened.");
+        return;
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff length = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (length < 0) {
+        Reject("file " + m_name + " could not be opened.");
+        return;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    file.read(reinterpret_cast<char*>(bytes.data()), length);
+    if (file.gcount() != length) {
+        Reject("Could not read from input file.");
+        return;
+    }
+    file.close();
+    LoadBytes(std::move(bytes));
+}
+
+void CPcxImage::LoadBytes(std::vector<std::uint8_t> bytes)
+{
+    const std::size_t length = bytes.size();
+    if (length == 0) {
+        Reject("Could not read from input file.");
+        return;
+    }
+    if (!HeaderIsSupported(bytes)) {
+        return;
+    }
+    if (length < kMinimumFileSize || bytes[length - kTrailerSize] != kPaletteMarker) {
+        Reject("palette byte not found.");
+        return;
+    }
+    if (!DetectPalette(bytes.data() + length - kPaletteSize)) {
+        Reject("palette mismatch, neither dos nor win.");
+        return;
+    }
+    m_header.assign(bytes.begin(), bytes.begin() + kHeaderSize);
+    // The data block moves to the front of the read buffer, which then
+    // becomes m_data: no second copy of a large image is made.
+    bytes.erase(bytes.begin(), bytes.begin() + kHeaderSize);
+    bytes.resize(length - kMinimumFileSize);
+    m_data = std::move(bytes);
+}
+
+// A file too short to hold a header is no PCX file at all.
+bool CPcxImage::HeaderIsSupported(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.size() < kHeaderSize || bytes[0] != kManufacturer) {
+        Reject("not a pcx file.");
+    } else if (bytes[1] != kVersion) {
+        Reject("unsupported version.");
+    } else if (bytes[3] != kBitsPerPixel) {
+        Reject("invalid color depth.");
+    } else if (bytes[kPlanesOffset] != kColorPlanes) {
+        Reject("unsupported number of color planes.");
+    }
+    return m_valid;
+}
+
+// No built-in palette repeats a colour, so looking up each file colour and
+// finding its own index is the same as comparing the entries index by index.
+bool CPcxImage::DetectPalette(const std::uint8_t* palette)
+{
+    const CPalette& win = CPalette::Get(PaletteKind::Win);
+    const CPalette& dos = CPalette::Get(PaletteKind::Dos);
+    bool winMatches = true;
+    bool dosMatches = true;
+    for (std::uint32_t i = 0; i < CPalette::Size(); ++i) {
+        const PaletteEntry colour{palette[3 * i], palette[3 * i + 1], palette[3 * i + 2], false};
+        const PaletteEntry& winEntry = win.Entry(i);
+        const PaletteEntry& dosEntry = dos.Entry(i);
+        winMatches = winMatches && winEntry.red == colour.red && winEntry.green == colour.green &&
+                     winEntry.blue == colour.blue;
+        dosMatches = dosMatches && dosEntry.red == colour.red && dosEntry.green == colour.green &&
+                     dosEntry.blue == colour.blue;
+    }
+    if (dosMatches) {
+        m_paletteKind = PaletteKind::Dos;
+        return true;
+    }
+    return winMatches;
+}
+
+std::string CPcxImage::OutputName(std::uint32_t tableIndex) const
+{
+    static const boost::regex pattern("(.*).pcx$");
+    boost::smatch match;
+    const std::string stem = boost::regex_match(m_name, match, pattern) ? match[1].str() : m_name;
+    return stem + "_" + std::to_string(tableIndex) + ".pcx";
+}
+
+bool CPcxImage::RecolorData(const CRemapTable& table, std::vector<std::uint8_t>& out) const
+{
+    const ValueMap map = MakeValueMap(m_paletteKind, table);
+    const std::size_t size = m_data.size();
+    std::size_t pos = 0;
+    while (pos < size) {
+        const std::uint8_t byte = m_data[pos];
+        if (byte < kRunFlag) {
+            if (map.missing[byte]) {
+                return false;
+            }
+            AppendRun(1, map.values[byte], out);
+            pos += 1;
+        } else if (pos + 1 < size) {
+            const std::uint8_t value = m_data[pos + 1];
+            if (map.missing[value]) {
+                return false;
+            }
+            AppendRun(byte & 0x3F, map.values[value], out);
+            pos += 2;
+        } else {
+            // A run byte with no value byte after it ends the data; it is
+            // kept as it stands.
+            out.push_back(byte);
+            pos += 1;
+        }
+    }
+    return true;
+}
+
+void CPcxImage::WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const
+{
+    const std::string outputName = OutputName(tableIndex);
+    std::vector<std::uint8_t> out;
+    out.reserve(m_header.size() + 2 * m_data.size() + kTrailerSize);
+    out.insert(out.end(), m_header.begin(), m_header.end());
+    if (!RecolorData(table, out)) {
+        PrintError("cannot write " + outputName + ": the image uses colors that the " +
+                   PaletteWord(table.m_paletteKind) + " palette lacks.");
+        return;
+    }
+    const PaletteBlock& palette = GetPaletteBlock(table.m_paletteKind);
+    out.insert(out.end(), palette.begin(), palette.end());
+
+    std::ofstream file(outputName, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!file.is_open()) {
+        PrintError("could write image file.");
+        return;
+    }
+    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    file.close();
+    if (file.fail()) {
+        PrintError("could write image file.");
+        RemovePartialFile(outputName);
+    }
+}

@@ -1,0 +1,61 @@
+// One loaded PCX image: an 8-bit, single-plane, version 5 file whose
+// trailing 256-colour palette equals one of the built-in palettes. The header
+// and the run-length-encoded pixel bytes are kept exactly as read; pixels are
+// never decoded, recolouring works on the run stream directly.
+//
+// File layout, L the file length:
+//   0        128 bytes  header (byte 0 = 0x0A, 1 = version 5, 3 = 8 bits
+//                       per pixel, 65 = 1 colour plane)
+//   128      L - 897    encoded pixel data
+//   L - 769  1          palette marker 0x0C
+//   L - 768  768        palette: red, green, blue of indices 0 to 255
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "palette/PaletteKind.h"
+
+struct CRemapTable;
+
+/// A loaded image; a plain value type.
+class CPcxImage {
+public:
+    CPcxImage() = default;
+    /// A record to be loaded from the file `name`.
+    explicit CPcxImage(std::string name);
+
+    /// Tests the name, reads the whole file and hands it to LoadBytes.
+    /// Prints one "Error: " line and clears m_valid on the first failure.
+    void Load();
+    /// Runs the header, marker and palette tests on the bytes of a file and
+    /// stores header and data. Prints one "Error: " line and clears m_valid
+    /// on the first failure.
+    void LoadBytes(std::vector<std::uint8_t> bytes);
+    /// Returns true iff the 768 bytes at `palette` equal a built-in palette;
+    /// sets m_paletteKind to Dos on a DOS match (DOS wins over Windows).
+    bool DetectPalette(const std::uint8_t* palette);
+
+    /// Writes the image recoloured by `table` as NAME_INDEX.pcx beside the
+    /// input. Failures print one "Error: " line and leave no partial file.
+    void WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const;
+    /// Appends the run stream of m_data, every pixel remapped through
+    /// `table`, to `out`. Returns false when a pixel's colour has no index
+    /// in the table's palette (`out` is then incomplete).
+    bool RecolorData(const CRemapTable& table, std::vector<std::uint8_t>& out) const;
+
+    /// Returns the output name for `tableIndex`: the name without ".pcx",
+    /// then "_", the index in decimal and ".pcx".
+    std::string OutputName(std::uint32_t tableIndex) const;
+
+    std::string m_name;
+    bool m_valid = true;
+    PaletteKind m_paletteKind = PaletteKind::Win;
+    std::vector<std::uint8_t> m_header;
+    std::vector<std::uint8_t> m_data;
+
+private:
+    bool HeaderIsSupported(const std::vector<std::uint8_t>& bytes);
+    void Reject(const std::string& message);
+};
