@@ -1,0 +1,29 @@
+// Runs the built program as a user would: in a given folder, with given
+// arguments, no standard input, and standard output captured.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+/// The banner line the program prints first in every run.
+extern const char* const kBannerLine;
+
+/// Runs the program in `folder` with `args`; returns its standard output.
+/// Standard error is kept apart and ignored; the test fails if the program
+/// does not exit with status 0.
+std::string RunProgram(const std::string& folder, const std::vector<std::string>& args);
+
+/// One end-to-end case: the files before the run, the arguments, and what
+/// the run must print and write.
+struct E2eCase {
+    std::string name;
+    std::map<std::string, std::string> inputs;
+    std::vector<std::string> args;
+    std::string expectedOutput;  ///< Standard output after the banner line.
+    std::map<std::string, std::string> expectedWritten;  ///< Files the run creates or replaces.
+};
+
+/// Runs `c` in a fresh scratch folder and checks, byte for byte, the output,
+/// every written file, and that no other file appeared or changed.
+void CheckE2eCase(const E2eCase& c);
