@@ -1,0 +1,23 @@
+// Builders of the expected console and table-file text, so that end-to-end
+// cases state only what differs between them.
+#pragma once
+
+#include <map>
+#include <string>
+
+/// `count` progress dots.
+std::string Dots(int count);
+
+/// The dots the reader prints for a whole option file of `text`: one per
+/// line up to 79 lines, else 79. Lines are the line feeds plus one.
+std::string DotsFor(const std::string& text);
+
+/// What a clean read of `text` prints: "Parse optionfile", the dots, a line end.
+std::string ParsedQuietly(const std::string& text);
+
+/// The record line of a table (without line end): identity but for `pairs`.
+std::string RecordLine(const std::map<int, int>& pairs);
+
+/// The tail of a run that wrote tables: "Tables written successfully." and
+/// the image count line.
+std::string TablesWritten(int imageCount = 0);
