@@ -1,1 +1,559 @@
+// Loading, recolouring and the byte-level pieces of CPcxImage. Each loading
+// case starts from one valid file built in memory, damages one thing and
+// checks the one line the loader prints.
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "palette/Palette.h"
+#include "pcx/PcxEncoding.h"
+#include "pcx/PcxImage.h"
+#include "support/ConsoleCapture.h"
+#include "support/PcxFixture.h"
+#include "support/ScratchDir.h"
+#include "tables/RemapTable.h"
+
+namespace {
+
+const char* const kNotPcx = "Error: not a pcx file.\n";
+const char* const kBadVersion = "Error: unsupported version.\n";
+const char* const kBadDepth = "Error: invalid color depth.\n";
+const char* const kBadPlanes = "Error: unsupported number of color planes.\n";
+const char* const kNoMarker = "Error: palette byte not found.\n";
+const char* const kMismatch = "Error: palette mismatch, neither dos nor win.\n";
+const char* const kEmpty = "Error: Could not read from input file.\n";
+const char* const kBadName = "Error: filename does not end with .pcx\n";
+
+// Pixel data of the valid image: single pixels, runs, a run of 63.
+const Bytes kSampleData = {0x05, 0xC3, 0x10, 0xC1, 0x07, 0xFF, 0x2A, 0xC1, 0xC8};
+
+struct LoadResult {
+    CPcxImage image;
+    std::string output;
+};
+
+LoadResult LoadFromBytes(const Bytes& bytes)
+{
+    LoadResult result{CPcxImage("test.pcx"), {}};
+    ConsoleCapture capture;
+    result.image.LoadBytes(bytes);
+    result.output = capture.Text();
+    return result;
+}
+
+LoadResult LoadFromFile(const std::string& name)
+{
+    LoadResult result{CPcxImage(name), {}};
+    ConsoleCapture capture;
+    result.image.Load();
+    result.output = capture.Text();
+    return result;
+}
+
+void ExpectRejected(const LoadResult& result)
+{
+    EXPECT_FALSE(result.image.m_valid);
+    EXPECT_TRUE(result.image.m_header.empty());
+    EXPECT_TRUE(result.image.m_data.empty());
+}
+
+// A table of `kind` that starts as the identity and takes the given pairs.
+CRemapTable MakeTable(PaletteKind kind, const std::vector<std::pair<int, int>>& pairs = {})
+{
+    CRemapTable table;
+    table.m_paletteKind = kind;
+    for (const auto& [source, target] : pairs) {
+        table.SetPair(source, target);
+    }
+    return table;
+}
+
+CPcxImage MakeImage(PaletteKind kind, const Bytes& data)
+{
+    CPcxImage image("test.pcx");
+    image.m_paletteKind = kind;
+    image.m_header = MakePcxHeader();
+    image.m_data = data;
+    return image;
+}
+
+std::string Hex(const Bytes& bytes)
+{
+    std::ostringstream text;
+    text << std::hex << std::uppercase;
+    for (const std::uint8_t byte : bytes) {
+        text << ' ' << static_cast<int>(byte);
+    }
+    return text.str();
+}
+
+// ---------------------------------------------------------------- loading
+
+TEST(PcxLoadTest, ValidImagesLoadWithTheirPaletteKindAndVerbatimBytes)
+{
+    for (const PaletteKind kind : {PaletteKind::Dos, PaletteKind::Win}) {
+        SCOPED_TRACE(kind == PaletteKind::Dos ? "dos" : "win");
+        Bytes header = MakePcxHeader(9, 1);
+        header[64] = 0x77;  // bytes that are not examined are still kept
+        header[127] = 0x0C;
+        const LoadResult result = LoadFromBytes(MakePcxFile(kSampleData, kind, header));
+        EXPECT_EQ(result.output, "");
+        EXPECT_TRUE(result.image.m_valid);
+        EXPECT_EQ(result.image.m_paletteKind, kind);
+        EXPECT_EQ(result.image.m_header, header);
+        EXPECT_EQ(result.image.m_data, kSampleData);
+    }
+}
+
+TEST(PcxLoadTest, FileOf897BytesLoadsWithEmptyData)
+{
+    const Bytes file = MakePcxFile({}, PaletteKind::Dos);
+    ASSERT_EQ(file.size(), 897u);
+    const LoadResult result = LoadFromBytes(file);
+    EXPECT_EQ(result.output, "");
+    EXPECT_TRUE(result.image.m_valid);
+    EXPECT_EQ(result.image.m_paletteKind, PaletteKind::Dos);
+    EXPECT_EQ(result.image.m_header, MakePcxHeader());
+    EXPECT_TRUE(result.image.m_data.empty());
+}
+
+// Each case changes header bytes of a valid file; at most one message is
+// printed, the first failing test in the order manufacturer, version, bits
+// per pixel, planes.
+TEST(PcxLoadTest, HeaderTestsInOrderGiveOneMessageAtMost)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::size_t, std::uint8_t>> changes;
+        const char* expected;  // empty: the file loads
+    };
+    const Case cases[] = {
+        {"manufacturer 0x0B", {{0, 0x0B}}, kNotPcx},
+        {"manufacturer 0", {{0, 0x00}}, kNotPcx},
+        {"everything wrong", {{0, 0x0B}, {1, 3}, {3, 4}, {65, 3}}, kNotPcx},
+        {"version 3", {{1, 3}}, kBadVersion},
+        {"version 3 and 4 bits", {{1, 3}, {3, 4}}, kBadVersion},
+        {"version 6 and 3 planes", {{1, 6}, {65, 3}}, kBadVersion},
+        {"1 bit per pixel", {{3, 1}}, kBadDepth},
+        {"4 bits per pixel, 4 planes", {{3, 4}, {65, 4}}, kBadDepth},
+        {"24 bit: 8 bits, 3 planes", {{65, 3}}, kBadPlanes},
+        {"0 planes", {{65, 0}}, kBadPlanes},
+        {"encoding 0", {{2, 0}}, ""},
+        {"fields not examined", {{4, 0xFF}, {16, 0xC0}, {64, 0xFF}, {66, 0}, {68, 2}, {127, 0xFF}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = MakePcxFile(kSampleData, PaletteKind::Win);
+        for (const auto& [offset, value] : c.changes) {
+            file[offset] = value;
+        }
+        const LoadResult result = LoadFromBytes(file);
+        EXPECT_EQ(result.output, c.expected);
+        if (*c.expected != '\0') {
+            ExpectRejected(result);
+        } else {
+            EXPECT_TRUE(result.image.m_valid);
+            EXPECT_EQ(result.image.m_data, kSampleData);
+        }
+    }
+}
+
+TEST(PcxLoadTest, ShortFilesAreRejectedWithoutReadingPastTheirEnd)
+{
+    const Bytes valid = MakePcxFile({}, PaletteKind::Win);
+    const auto prefix = [&](std::size_t length) { return Bytes(valid.begin(), valid.begin() + length); };
+    // 896 bytes: a header whose last byte is the marker value, then a whole
+    // palette. Counting back 769 bytes lands inside the header.
+    Bytes header127Marker = MakePcxHeader();
+    header127Marker[127] = 0x0C;
+    Bytes trailerInHeader = header127Marker;
+    const Bytes palette = PaletteBytes(PaletteKind::Win);
+    trailerInHeader.insert(trailerInHeader.end(), palette.begin(), palette.end());
+    Bytes badVersion = prefix(200);
+    badVersion[1] = 4;
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"1 byte, the manufacturer", prefix(1), kNotPcx},
+        {"2 bytes", prefix(2), kNotPcx},
+        {"127 bytes", prefix(127), kNotPcx},
+        {"128 bytes, header only", prefix(128), kNoMarker},
+        {"200 bytes, bad version", badVersion, kBadVersion},
+        {"896 bytes", prefix(896), kNoMarker},
+        {"896 bytes, marker in the header", trailerInHeader, kNoMarker},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = LoadFromBytes(c.file);
+        EXPECT_EQ(result.output, c.expected);
+        ExpectRejected(result);
+    }
+}
+
+TEST(PcxLoadTest, PaletteMarkerIsCountedBackFromTheEnd)
+{
+    const Bytes valid = MakePcxFile(kSampleData, PaletteKind::Dos);
+    Bytes noMarker = valid;
+    noMarker[128 + kSampleData.size()] = 0x0B;
+    Bytes oneAppended = valid;
+    oneAppended.push_back(0x0C);
+    // DOS entry 0x19 is 40 3C 0C: after 78 more bytes the marker position
+    // holds its blue byte, and the 768 bytes behind it are no palette.
+    Bytes markerInPalette = valid;
+    markerInPalette.insert(markerInPalette.end(), 78, 0x00);
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"marker 0x0B", noMarker, kNoMarker},
+        {"one byte appended", oneAppended, kNoMarker},
+        {"appended, 0x0C at L - 769", markerInPalette, kMismatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = LoadFromBytes(c.file);
+        EXPECT_EQ(result.output, c.expected);
+        ExpectRejected(result);
+    }
+}
+
+TEST(PcxLoadTest, SecondMarkerAndPaletteAppendedMakeTheFirstPartOfTheData)
+{
+    Bytes file = MakePcxFile(kSampleData, PaletteKind::Win);
+    const Bytes dosFile = MakePcxFile({}, PaletteKind::Dos);
+    const Bytes dosTrailer(dosFile.begin() + 128, dosFile.end());
+    const Bytes firstTrailer(file.begin() + 128 + kSampleData.size(), file.end());
+    file.insert(file.end(), dosTrailer.begin(), dosTrailer.end());
+
+    const LoadResult result = LoadFromBytes(file);
+    EXPECT_EQ(result.output, "");
+    EXPECT_TRUE(result.image.m_valid);
+    EXPECT_EQ(result.image.m_paletteKind, PaletteKind::Dos);
+    Bytes expectedData = kSampleData;
+    expectedData.insert(expectedData.end(), firstTrailer.begin(), firstTrailer.end());
+    EXPECT_EQ(result.image.m_data, expectedData);
+}
+
+TEST(PcxLoadTest, PaletteMustEqualABuiltInPaletteEntryByEntry)
+{
+    const auto withPalette = [](const Bytes& palette) {
+        Bytes file = MakePcxFile(kSampleData, PaletteKind::Win);
+        std::copy(palette.begin(), palette.end(), file.end() - 768);
+        return file;
+    };
+    const auto changed = [](PaletteKind kind, std::size_t offset, std::uint8_t value) {
+        Bytes palette = PaletteBytes(kind);
+        palette[offset] = value;
+        return palette;
+    };
+    // The two palettes swapped at two indices: every colour is still in the
+    // palette, but not at its own index.
+    Bytes swapped = PaletteBytes(PaletteKind::Dos);
+    std::swap_ranges(swapped.begin() + 3 * 0x10, swapped.begin() + 3 * 0x11, swapped.begin() + 3 * 0x40);
+    // DOS up to 0x7F, Windows from 0x80: each half matches one palette.
+    Bytes halves = PaletteBytes(PaletteKind::Dos);
+    const Bytes win = PaletteBytes(PaletteKind::Win);
+    std::copy(win.begin() + 3 * 0x80, win.end(), halves.begin() + 3 * 0x80);
+
+    struct Case {
+        const char* name;
+        Bytes palette;
+    };
+    const Case cases[] = {
+        {"dos, entry 0x64 blue + 1", changed(PaletteKind::Dos, 3 * 0x64 + 2, 0x6D)},
+        {"dos, entry 0 red", changed(PaletteKind::Dos, 0, 0x01)},
+        {"dos, entry 255 green", changed(PaletteKind::Dos, 3 * 255 + 1, 0xFE)},
+        {"win, entry 0x01 red", changed(PaletteKind::Win, 3 * 0x01, 0xED)},
+        {"win, entry 0xFE blue", changed(PaletteKind::Win, 3 * 0xFE + 2, 0xFD)},
+        {"dos, two entries swapped", swapped},
+        {"dos and win halves", halves},
+        {"all zero", Bytes(768, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = LoadFromBytes(withPalette(c.palette));
+        EXPECT_EQ(result.output, kMismatch);
+        ExpectRejected(result);
+    }
+}
+
+TEST(PcxLoadTest, DetectPaletteTellsTheKinds)
+{
+    CPcxImage dos("a.pcx");
+    EXPECT_TRUE(dos.DetectPalette(PaletteBytes(PaletteKind::Dos).data()));
+    EXPECT_EQ(dos.m_paletteKind, PaletteKind::Dos);
+
+    CPcxImage win("a.pcx");
+    EXPECT_TRUE(win.DetectPalette(PaletteBytes(PaletteKind::Win).data()));
+    EXPECT_EQ(win.m_paletteKind, PaletteKind::Win);
+
+    CPcxImage neither("a.pcx");
+    EXPECT_FALSE(neither.DetectPalette(Bytes(768, 0x40).data()));
+    EXPECT_EQ(neither.m_paletteKind, PaletteKind::Win);
+}
+
+TEST(PcxLoadTest, NameMustEndInLowerCasePcx)
+{
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    // Names that pass the name test reach the open step: no such file exists.
+    const Case cases[] = {
+        {"truck.PCX", kBadName},
+        {"truck.Pcx", kBadName},
+        {"truck.pcx.bak", kBadName},
+        {"truck.pcx ", kBadName},
+        {"truckpcx", kBadName},
+        {"pcx", kBadName},
+        {"", kBadName},
+        {".pcx", "Error: file .pcx could not be opened.\n"},
+        {"no/such/dir/truck.pcx", "Error: file no/such/dir/truck.pcx could not be opened.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = LoadFromFile(c.name);
+        EXPECT_EQ(result.output, c.expected);
+        ExpectRejected(result);
+    }
+}
+
+TEST(PcxLoadTest, FilesOnDiskThatCannotBeLoaded)
+{
+    ScratchDir dir;
+    dir.Write("empty.pcx", "");
+    dir.Write("folder.pcx/inside.txt", "x");
+    dir.Write("short.pcx", "\x0A");
+
+    struct Case {
+        std::string name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {dir.PathOf("missing.pcx"), "Error: file " + dir.PathOf("missing.pcx") + " could not be opened.\n"},
+        {dir.PathOf("folder.pcx"), "Error: file " + dir.PathOf("folder.pcx") + " could not be opened.\n"},
+        {dir.PathOf("empty.pcx"), kEmpty},
+        {dir.PathOf("short.pcx"), kNotPcx},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = LoadFromFile(c.name);
+        EXPECT_EQ(result.output, c.expected);
+        ExpectRejected(result);
+    }
+}
+
+TEST(PcxLoadTest, EmptyBytesGiveTheReadMessageOnly)
+{
+    const LoadResult result = LoadFromBytes({});
+    EXPECT_EQ(result.output, kEmpty);
+    ExpectRejected(result);
+}
+
+TEST(PcxLoadTest, FileOnDiskIsReadAsBytes)
+{
+    ScratchDir dir;
+    // Line ends and end-of-file bytes in the data come through unchanged.
+    const Bytes data = {0x0D, 0x0A, 0x1A, 0x0A, 0x0D, 0x00};
+    const Bytes file = MakePcxFile(data, PaletteKind::Dos);
+    dir.Write("truck.pcx", AsText(file));
+    const LoadResult result = LoadFromFile(dir.PathOf("truck.pcx"));
+    EXPECT_EQ(result.output, "");
+    EXPECT_TRUE(result.image.m_valid);
+    EXPECT_EQ(result.image.m_paletteKind, PaletteKind::Dos);
+    EXPECT_EQ(result.image.m_header, MakePcxHeader());
+    EXPECT_EQ(result.image.m_data, data);
+}
+
+// ------------------------------------------------------------ recolouring
+
+TEST(PcxRecolorTest, RunsAreRecoloredOneForOne)
+{
+    struct Case {
+        const char* name;
+        PaletteKind kind;
+        std::vector<std::pair<int, int>> pairs;
+        Bytes data;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"worked example, win", PaletteKind::Win, {{5, 0xC8}, {0x10, 0x11}, {7, 7}},
+         {0x05, 0xC3, 0x10, 0xC1, 0x07}, {0xC1, 0xC8, 0xC3, 0x11, 0x07}},
+        {"worked example, dos", PaletteKind::Dos, {{5, 0xC8}, {0x10, 0x11}, {7, 7}},
+         {0x05, 0xC3, 0x10, 0xC1, 0x07}, {0xC1, 0xC8, 0xC3, 0x11, 0x07}},
+        {"run of 63", PaletteKind::Win, {{0x2A, 0x2B}}, {0xFF, 0x2A}, {0xFF, 0x2B}},
+        {"run of 63 to 0xC0", PaletteKind::Win, {{0x2A, 0xC0}}, {0xFF, 0x2A}, {0xFF, 0xC0}},
+        {"run of 2 stays two bytes", PaletteKind::Win, {}, {0xC2, 0x01}, {0xC2, 0x01}},
+        {"single pixel 0xC0 and up grows", PaletteKind::Win, {{1, 0xBF}, {2, 0xC0}}, {0x01, 0x02},
+         {0xBF, 0xC1, 0xC0}},
+        {"C1 below 0xC0 shrinks", PaletteKind::Win, {{0xC5, 0x05}}, {0xC1, 0xC5, 0xC1, 0x06}, {0x05, 0x06}},
+        {"neighbours not merged", PaletteKind::Win, {{5, 6}}, {0x05, 0x06, 0xC2, 0x05, 0xC3, 0x06},
+         {0x06, 0x06, 0xC2, 0x06, 0xC3, 0x06}},
+        {"zero-length run", PaletteKind::Win, {{9, 0x30}}, {0xC0, 0x09, 0x09}, {0xC0, 0x30, 0x30}},
+        {"zero-length run of a small value", PaletteKind::Dos, {}, {0xC0, 0x05}, {0xC0, 0x05}},
+        {"trailing run byte kept", PaletteKind::Win, {{5, 6}, {0xC5, 0x01}}, {0x05, 0xC5}, {0x06, 0xC5}},
+        {"lone run byte", PaletteKind::Dos, {{0xFF, 1}}, {0xFF}, {0xFF}},
+        {"trailing zero-length run byte", PaletteKind::Win, {}, {0xC2, 0x07, 0xC0}, {0xC2, 0x07, 0xC0}},
+        {"entry's low eight bits", PaletteKind::Win, {{3, 0x105}, {4, 0x1C8}}, {0x03, 0x04},
+         {0x05, 0xC1, 0xC8}},
+        {"empty data", PaletteKind::Win, {{0, 1}}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CPcxImage image = MakeImage(c.kind, c.data);
+        Bytes out;
+        EXPECT_TRUE(image.RecolorData(MakeTable(c.kind, c.pairs), out));
+        EXPECT_EQ(Hex(out), Hex(c.expected));
+    }
+}
+
+// Between the palettes a pixel first moves to the index of its colour in
+// the table's palette, then goes through the table.
+TEST(PcxRecolorTest, PixelsMoveByExactColourBetweenPalettes)
+{
+    struct Case {
+        const char* name;
+        PaletteKind imageKind;
+        PaletteKind tableKind;
+        std::vector<std::pair<int, int>> pairs;
+        Bytes data;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        // 10 10 10 is DOS 0x01 and Windows 0xD7.
+        {"dos 0x01 to win 0xD7", PaletteKind::Dos, PaletteKind::Win, {}, {0x01}, {0xC1, 0xD7}},
+        {"win 0xD7 to dos 0x01", PaletteKind::Win, PaletteKind::Dos, {}, {0xC4, 0xD7}, {0xC4, 0x01}},
+        // 64 64 64 is DOS 0x06 and Windows 0x20.
+        {"dos 0x06 to win 0x20", PaletteKind::Dos, PaletteKind::Win, {}, {0xC3, 0x06}, {0xC3, 0x20}},
+        // 20 44 70 is DOS 0xF5 and Windows 0xD9.
+        {"dos 0xF5 to win 0xD9", PaletteKind::Dos, PaletteKind::Win, {}, {0xC1, 0xF5}, {0xC1, 0xD9}},
+        {"same colour, same index", PaletteKind::Dos, PaletteKind::Win, {}, {0x10, 0xFF, 0xFF}, {0x10, 0xFF, 0xFF}},
+        {"table applies to the moved index", PaletteKind::Dos, PaletteKind::Win, {{0xD7, 0x30}, {0x01, 0x99}},
+         {0x01, 0xC2, 0x01}, {0x30, 0xC2, 0x30}},
+        {"win 0x20 to dos 0x06, remapped", PaletteKind::Win, PaletteKind::Dos, {{0x06, 0x07}, {0x20, 0x99}},
+         {0x20}, {0x07}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CPcxImage image = MakeImage(c.imageKind, c.data);
+        Bytes out;
+        EXPECT_TRUE(image.RecolorData(MakeTable(c.tableKind, c.pairs), out));
+        EXPECT_EQ(Hex(out), Hex(c.expected));
+    }
+}
+
+TEST(PcxRecolorTest, ColourMissingFromTheTablesPaletteFails)
+{
+    struct Case {
+        const char* name;
+        PaletteKind imageKind;
+        Bytes data;
+    };
+    // DOS 0x20, 0x21, 0x28, 0x58, 0x6A, 0x88 are not in the Windows palette;
+    // Windows 0x01 to 0x06 are not in the DOS palette.
+    const Case cases[] = {
+        {"dos 0x20 pixel", PaletteKind::Dos, {0x05, 0x20}},
+        {"dos 0x88 in a run", PaletteKind::Dos, {0xC5, 0x88, 0x05}},
+        {"dos 0x6A after good runs", PaletteKind::Dos, {0x01, 0xC2, 0x10, 0x6A}},
+        {"win 0x01 pixel", PaletteKind::Win, {0x01}},
+        {"win 0x06 in a run", PaletteKind::Win, {0xFF, 0x06}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PaletteKind tableKind = c.imageKind == PaletteKind::Dos ? PaletteKind::Win : PaletteKind::Dos;
+        const CPcxImage image = MakeImage(c.imageKind, c.data);
+        Bytes out;
+        EXPECT_FALSE(image.RecolorData(MakeTable(tableKind), out));
+        // With a table of its own kind the same data recolours.
+        Bytes sameKind;
+        EXPECT_TRUE(image.RecolorData(MakeTable(c.imageKind), sameKind));
+    }
+}
+
+// ------------------------------------------------------- encoding pieces
+
+TEST(PcxEncodingTest, AppendRunWritesOneRun)
+{
+    struct Case {
+        std::uint32_t count;
+        std::uint8_t value;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {1, 0x00, {0x00}},       {1, 0x05, {0x05}},       {1, 0xBF, {0xBF}},
+        {1, 0xC0, {0xC1, 0xC0}}, {1, 0xFF, {0xC1, 0xFF}}, {2, 0x05, {0xC2, 0x05}},
+        {0, 0x05, {0xC0, 0x05}}, {0, 0xC8, {0xC0, 0xC8}}, {63, 0x00, {0xFF, 0x00}},
+        {63, 0xFF, {0xFF, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " x " + std::to_string(c.value));
+        Bytes out = {0x42};
+        AppendRun(c.count, c.value, out);
+        Bytes expected = {0x42};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(Hex(out), Hex(expected));
+    }
+}
+
+TEST(PcxEncodingTest, PaletteBlockIsMarkerAndPaletteOfTheKind)
+{
+    struct Case {
+        PaletteKind kind;
+        std::uint8_t entry1[3];
+    };
+    const Case cases[] = {
+        {PaletteKind::Dos, {0x10, 0x10, 0x10}},
+        {PaletteKind::Win, {0xEE, 0x00, 0xEE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind == PaletteKind::Dos ? "dos" : "win");
+        std::ostringstream stream;
+        WritePaletteBlock(stream, c.kind);
+        const std::string block = stream.str();
+        ASSERT_EQ(block.size(), 769u);
+        EXPECT_EQ(block[0], '\x0C');
+        EXPECT_EQ(block.substr(1), AsText(PaletteBytes(c.kind)));
+        EXPECT_EQ(block.substr(1, 3), std::string("\x00\x00\xFF", 3));
+        EXPECT_EQ(block.substr(4, 3), std::string(c.entry1, c.entry1 + 3));
+        EXPECT_EQ(block.substr(766, 3), "\xFF\xFF\xFF");
+        const PaletteBlock& shared = GetPaletteBlock(c.kind);
+        EXPECT_EQ(std::string(shared.begin(), shared.end()), block);
+    }
+}
+
+TEST(PcxEncodingTest, OutputNameCarriesTheTableIndex)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t index;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"gfx/truck.pcx", 2, "gfx/truck_2.pcx"},
+        {"truck.pcx", 0, "truck_0.pcx"},
+        {"truck.pcx", 10, "truck_10.pcx"},
+        {"truck.pcx", 4294967295u, "truck_4294967295.pcx"},
+        {".pcx", 1, "_1.pcx"},
+        {"a.pcx.pcx", 3, "a.pcx_3.pcx"},
+        {"old.pcx/new.pcx", 7, "old.pcx/new_7.pcx"},
+        {"../up two.pcx", 5, "../up two_5.pcx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CPcxImage(c.name).OutputName(c.index), c.expected);
+    }
+}
+
+}  // namespace
