@@ -1,0 +1,20 @@
+// What the fuzz targets share: a silent console, a scratch folder as the
+// working folder, and one whole run of the program on the text of an option
+// file, in process.
+#pragma once
+
+#include <string>
+
+/// Sends std::cout into nothing for the rest of the process, so that the
+/// program's messages cost no time.
+void SilenceConsole();
+
+/// Makes a fresh temporary folder the working folder, so that the table
+/// file lands there; it is removed when the process exits. Aborts when no
+/// folder can be made.
+void EnterScratchFolder();
+
+/// Runs the input stage on `text` as the option file and, when it passed,
+/// the output stage as the program would. The table file always goes to
+/// "recolor.txt" in the working folder, whatever the generic section names.
+void RunOptionFile(const std::string& text);

@@ -1,0 +1,163 @@
+// Arbitrary bytes as a PCX file: loading must reject or accept them without
+// reading outside the buffer, and an accepted image must recolour with any
+// table into a run stream that decodes to the same runs with the values
+// remapped. Each input is tried twice: as it stands, and with a valid palette
+// block appended, so that mutated palettes do not keep the fuzzer away from
+// the recolouring code.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "palette/Palette.h"
+#include "pcx/PcxEncoding.h"
+#include "pcx/PcxImage.h"
+#include "tables/RemapTable.h"
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 128;
+constexpr std::size_t kTrailerSize = 769;
+constexpr std::uint8_t kRunFlag = 0xC0;
+
+// One decoded run; a run byte without a value byte after it has value -1.
+struct Run {
+    std::uint32_t count;
+    int value;
+    bool operator==(const Run& other) const { return count == other.count && value == other.value; }
+};
+
+std::vector<Run> DecodeRuns(const std::vector<std::uint8_t>& data)
+{
+    std::vector<Run> runs;
+    for (std::size_t pos = 0; pos < data.size();) {
+        const std::uint8_t byte = data[pos];
+        if (byte < kRunFlag) {
+            runs.push_back({1, byte});
+            pos += 1;
+        } else if (pos + 1 < data.size()) {
+            runs.push_back({byte & 0x3Fu, data[pos + 1]});
+            pos += 2;
+        } else {
+            runs.push_back({byte, -1});
+            pos += 1;
+        }
+    }
+    return runs;
+}
+
+void Require(bool condition)
+{
+    if (!condition) {
+        std::abort();
+    }
+}
+
+std::vector<CRemapTable> MakeTables()
+{
+    std::vector<CRemapTable> tables;
+    for (PaletteKind kind : {PaletteKind::Win, PaletteKind::Dos}) {
+        CRemapTable identity;
+        identity.m_paletteKind = kind;
+        tables.push_back(identity);
+
+        // A permutation, with bits above the low byte that must be dropped.
+        CRemapTable scrambled;
+        scrambled.m_paletteKind = kind;
+        for (std::int32_t i = 0; i < 256; ++i) {
+            scrambled.m_entries[static_cast<std::size_t>(i)] =
+                static_cast<std::int32_t>(0x80000000u | static_cast<std::uint32_t>(i) << 12) | ((i * 167 + 91) & 0xFF);
+        }
+        tables.push_back(scrambled);
+    }
+    return tables;
+}
+
+// For each pair of palette kinds, the index of every colour of the first in
+// the second, or kColorNotFound; built once, as the lookups are slow.
+std::uint32_t CrossIndex(PaletteKind source, PaletteKind target, std::uint32_t value)
+{
+    static const auto build = [](PaletteKind from, PaletteKind to) {
+        std::array<std::uint32_t, 256> indices{};
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            indices[v] = CPalette::Get(to).FindColor(CPalette::Get(from).Entry(v));
+        }
+        return indices;
+    };
+    static const std::array<std::uint32_t, 256> maps[2][2] = {
+        {build(PaletteKind::Win, PaletteKind::Win), build(PaletteKind::Win, PaletteKind::Dos)},
+        {build(PaletteKind::Dos, PaletteKind::Win), build(PaletteKind::Dos, PaletteKind::Dos)},
+    };
+    return maps[static_cast<int>(source)][static_cast<int>(target)][value];
+}
+
+// The value each pixel value of `image` must get through `table`, or -1 when
+// the table's palette lacks its colour.
+std::array<int, 256> ExpectedValues(const CPcxImage& image, const CRemapTable& table)
+{
+    std::array<int, 256> values{};
+    for (std::uint32_t v = 0; v < 256; ++v) {
+        const std::uint32_t index = CrossIndex(image.m_paletteKind, table.m_paletteKind, v);
+        values[v] = index == kColorNotFound ? -1 : table.m_entries[index] & 0xFF;
+    }
+    return values;
+}
+
+void CheckRecolor(const CPcxImage& image, const CRemapTable& table)
+{
+    std::vector<std::uint8_t> out;
+    const bool complete = image.RecolorData(table, out);
+    const std::array<int, 256> values = ExpectedValues(image, table);
+    std::vector<Run> expected = DecodeRuns(image.m_data);
+    bool colourMissing = false;
+    for (Run& run : expected) {
+        if (run.value >= 0) {
+            run.value = values[static_cast<std::size_t>(run.value)];
+            colourMissing = colourMissing || run.value < 0;
+        }
+    }
+    Require(complete == !colourMissing);
+    if (complete) {
+        Require(DecodeRuns(out) == expected);
+    }
+}
+
+void LoadAndRecolor(const std::vector<std::uint8_t>& bytes)
+{
+    CPcxImage image("fuzz.pcx");
+    image.LoadBytes(bytes);
+    if (!image.m_valid) {
+        return;
+    }
+    Require(bytes.size() >= kHeaderSize + kTrailerSize);
+    Require(image.m_header.size() == kHeaderSize && std::memcmp(image.m_header.data(), bytes.data(), kHeaderSize) == 0);
+    Require(image.m_data.size() == bytes.size() - kHeaderSize - kTrailerSize);
+    Require(image.m_data.empty() || std::memcmp(image.m_data.data(), bytes.data() + kHeaderSize, image.m_data.size()) == 0);
+    static const std::vector<CRemapTable> tables = MakeTables();
+    for (const CRemapTable& table : tables) {
+        CheckRecolor(image, table);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    SilenceConsole();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(data, data + size);
+    LoadAndRecolor(bytes);
+
+    const PaletteBlock& block = GetPaletteBlock(size % 2 == 0 ? PaletteKind::Win : PaletteKind::Dos);
+    bytes.insert(bytes.end(), block.begin(), block.end());
+    LoadAndRecolor(bytes);
+    return 0;
+}
