@@ -14,3 +14,6 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTINTBROOK_SANITIZE=ON -DTINTBROOK_TESTS=ON
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# Each fuzz target for a minute (fuzz/run.sh builds them with clang++).
+bash fuzz/run.sh 60
