@@ -292,6 +292,10 @@ TEST(MergeCompleteTest, MergeJoinsTableByTable)
          twoTablesA + ReplaceSection("B", "5 6", "7 8 9 10") + "[merge]\nmerge = A B\n",
          {{"01", "05", "06"}, {"1", "5", "6"}, {"03", "07", "08", "04", "09", "0a"}, {"3", "7", "4", "8"}},
          {"B"}},
+        {"B has fewer tables but more names: still an empty name past B's tables",
+         twoTablesA + ReplaceSection("B", "5 6", "7 8") + "[merge]\nmerge = A B\n",
+         {{"01", "05", "06"}, {"1", "5", "6"}, {"03", "07", "08", "04", "05", "06"}, {"3", "7", "4", ""}},
+         {"B"}},
         {"A's names run out: empty names past the end",
          colours + ReplaceSection("A", "Roof", "Sky Sea") + ReplaceSection("B", "9", "10 11 12") +
              "[merge]\nmerge = A B\n",
@@ -332,9 +336,12 @@ TEST(MergeCompleteTest, CombineCrossesTablesWithTheFirstChangingSlowest)
            "4", "5", "8", "4", "5", "9", "4", "6", "8", "4", "6", "9"}},
          {"B", "C"}},
         {"B's names shared out by count: m / b names from m * j / b",
-         ColorSection("Sky", "0x20 0x21") + ReplaceSection("A", "9", "10") + ReplaceSection("B", "5 6", "1 2 Sky") +
+         ColorSection("Sky", "0x20 0x21") + ReplaceSection("A", "9", "10") + ReplaceSection("B", "5 6", "1 2 3 4 Sky") +
              "[combine]\ncombine = A B\n",
-         {{"09", "05", "06"}, {"9", "5", "6"}, {"0a", "01", "02", "0a", "20", "21"}, {"10", "1", "10", "2"}},
+         {{"09", "05", "06"},
+          {"9", "5", "6"},
+          {"0a", "01", "02", "0a", "03", "04", "0a", "20", "21"},
+          {"10", "1", "10", "2", "10", "4"}},
          {"B"}},
         {"A's names run out: empty names past the end",
          ColorSection("Four", "0x20 0x21 0x22 0x23") + ReplaceSection("A", "1 2", "Four") +
