@@ -1,11 +1,16 @@
 // Tintbrook: builds colour remap tables for 256-colour palette graphics from
 // an option file, writes them as text and applies them to PCX images.
 
+#include <new>
+#include <stdexcept>
+
 #include "app/Console.h"
 #include "app/RemapJob.h"
 #include "app/RemapOutput.h"
 
-int main(int argc, char* argv[])
+namespace {
+
+int Run(int argc, char* argv[])
 {
     PrintLine("Tintbrook v0.1, colour remap tables for 256-colour PCX images");
     CRemapJob job(argc, argv);
@@ -14,4 +19,21 @@ int main(int argc, char* argv[])
     }
     CRemapOutput output(std::move(job));
     return output.WriteTables();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // A job can ask for more than the machine has (a combine of many large
+    // options multiplies its tables); the run then ends with a message
+    // instead of a crash.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        PrintError("not enough memory for this job.");
+    } catch (const std::length_error&) {
+        PrintError("not enough memory for this job.");
+    }
+    return 0;
 }

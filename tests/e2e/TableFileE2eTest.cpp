@@ -53,14 +53,20 @@ std::string NumberList(int first, int count)
     return list;
 }
 
-// An option mapping index 1 to each of `count` targets 0, 1, 2, ... 255, 0 ...
-std::string ManyTables(int count)
+// `count` targets 0, 1, 2, ... 255, 0, 1 ...
+std::string CyclingTargets(int count)
 {
     std::string to;
     for (int i = 0; i < count; ++i) {
-        to += " " + std::to_string(i % 256);
+        to += (i == 0 ? "" : " ") + std::to_string(i % 256);
     }
-    return "[replace]\nfrom = 1\nto =" + to + "\n";
+    return to;
+}
+
+// An option mapping index 1 to each of `count` cycling targets.
+std::string ManyTables(int count)
+{
+    return "[replace]\nfrom = 1\nto = " + CyclingTargets(count) + "\n";
 }
 
 std::string ManyTablesFile(int count)
@@ -195,5 +201,21 @@ TEST(TableFileE2eTest, GenericSection)
         CheckE2eCase(c);
     }
 }
+
+// Address sanitizer ends the process on an allocation this large instead of
+// letting it fail, so the case runs in the plain build only.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(TableFileE2eTest, ACombineTooLargeForMemoryEndsWithAMessage)
+{
+    std::string options;
+    for (const char* name : {"A", "B", "C"}) {
+        const std::string source = std::to_string(name[0] - 'A' + 1);
+        options += std::string("[replace]\nname = ") + name + "\nfrom = " + source + "\nto = " + CyclingTargets(1000) + "\n";
+    }
+    options += "[combine]\ncombine = A B C\n";
+    CheckE2eCase({"a billion tables", {{"opt.txt", options}}, {"-c", "opt.txt"},
+                  "Parse optionfile\n" + DotsFor(options) + "Error: not enough memory for this job.\n", {}});
+}
+#endif
 
 }  // namespace
