@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix, as `cmake --install` does for a
+# user, and runs the installed program.
+#
+#   install_test.sh CMAKE BUILD_DIR SOURCE_DIR
+set -euo pipefail
+cmake_command=$1
+build_dir=$2
+source_dir=$3
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+"$cmake_command" --install "$build_dir" --prefix "$prefix" > /dev/null
+
+fail() { echo "FAILED: $*"; exit 1; }
+
+[ -x "$prefix/bin/tintbrook" ] || fail "bin/tintbrook is not installed"
+cmp "$source_dir/man/tintbrook.1" "$prefix/share/man/man1/tintbrook.1" ||
+  fail "share/man/man1/tintbrook.1 is not the manual page of man/"
+cmp "$source_dir/man/tintbrook.1" "$build_dir/tintbrook.1" ||
+  fail "the build folder holds no copy of the manual page"
+
+# The installed program runs from anywhere; its help text is an interface.
+expected="$prefix/expected-help.txt"
+cat > "$expected" <<'HELP'
+Tintbrook v0.1, colour remap tables for 256-colour PCX images
+Options:
+  -h [ --help ]            show help message
+  -c [ --config-file ] arg set configuration file
+  -a [ --apply ] arg       apply recolor to image(s)
+
+HELP
+(cd "$prefix" && "$prefix/bin/tintbrook" --help) | cmp - "$expected" ||
+  fail "the installed program's --help output differs"
+echo "installed into $prefix and ran bin/tintbrook --help"
