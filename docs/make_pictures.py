@@ -25,6 +25,7 @@ from PIL import Image, ImageDraw, ImageFont
 DOCS_DIR = pathlib.Path(__file__).resolve().parent
 ROOT_DIR = DOCS_DIR.parent
 EXAMPLES_DIR = ROOT_DIR / "examples"
+sys.dont_write_bytecode = True  # keep examples/ free of __pycache__
 sys.path.insert(0, str(EXAMPLES_DIR))
 from make_samples import read_palettes  # noqa: E402  (the one palette reader)
 

@@ -1,0 +1,323 @@
+// Keeps the README and the examples/ folder true to the program. The README
+// states three kinds of facts that these tests read from it and check by
+// running the built program in a scratch copy of examples/:
+//
+// - the table of examples: one row per option file with its command and the
+//   files it writes, e.g.
+//   | `merge.txt` | ... | `../build/tintbrook -c merge.txt -a truck.pcx` | `recolor.txt` (3 tables), `truck_0.pcx` ... |
+// - transcripts: a fenced block whose first line is "$ " and a command of
+//   the program, followed by the exact console output of that command;
+// - quoted files: a line ending in "`examples/NAME`:" followed by a fenced
+//   block holding the whole content of that file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "support/ProgramRunner.h"
+#include "support/ScratchDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSourceDir = TINTBROOK_SOURCE_DIR;
+const fs::path kExamplesDir = kSourceDir / "examples";
+const std::set<std::string> kProgramWords = {"tintbrook", "./build/tintbrook", "../build/tintbrook"};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> SplitWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::vector<std::string> BacktickedTexts(const std::string& text)
+{
+    std::vector<std::string> texts;
+    static const std::regex kBackticked("`([^`]*)`");
+    for (std::sregex_iterator it(text.begin(), text.end(), kBackticked), end; it != end; ++it) {
+        texts.push_back((*it)[1]);
+    }
+    return texts;
+}
+
+// The arguments of a command line quoted in the README; fails the test when
+// the command does not start with the program.
+std::vector<std::string> ProgramArguments(const std::string& command)
+{
+    std::vector<std::string> words = SplitWords(command);
+    if (words.empty() || kProgramWords.count(words.front()) == 0) {
+        ADD_FAILURE() << "not a command of the program: " << command;
+        return {};
+    }
+    words.erase(words.begin());
+    return words;
+}
+
+/// One row of the README's table of examples.
+struct ExampleRow {
+    std::string optionFile;
+    std::vector<std::string> args;
+    std::string tableFile;
+    int tableCount = -1;
+    std::vector<std::string> images;
+};
+
+std::vector<std::string> TableCells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::istringstream stream(line.substr(1));
+    for (std::string cell; std::getline(stream, cell, '|');) {
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+// Rows look like: | `option file` | what it shows | `command` | `table file` (N tables), `image` ... |
+std::vector<ExampleRow> ParseExampleRows(const std::string& readme)
+{
+    static const std::regex kRowStart(R"(^\| `[^`]+\.txt` \|.*)");
+    static const std::regex kTableCount(R"(\((\d+) tables?\))");
+    std::vector<ExampleRow> rows;
+    for (const std::string& line : SplitLines(readme)) {
+        if (!std::regex_match(line, kRowStart)) {
+            continue;
+        }
+        const std::vector<std::string> cells = TableCells(line);
+        if (cells.size() != 4) {
+            ADD_FAILURE() << "an example row needs four cells: " << line;
+            continue;
+        }
+        ExampleRow row;
+        row.optionFile = BacktickedTexts(cells[0]).at(0);
+        const std::vector<std::string> commands = BacktickedTexts(cells[2]);
+        row.args = ProgramArguments(commands.empty() ? std::string() : commands[0]);
+        const std::vector<std::string> written = BacktickedTexts(cells[3]);
+        std::smatch count;
+        if (written.empty() || !std::regex_search(cells[3], count, kTableCount)) {
+            ADD_FAILURE() << "the written files need a table file and its table count: " << line;
+            continue;
+        }
+        row.tableFile = written[0];
+        row.tableCount = std::stoi(count[1]);
+        row.images.assign(written.begin() + 1, written.end());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+bool IsOutputImageName(const std::string& name)
+{
+    static const std::regex kOutputImage(R"(.*_[0-9]+\.pcx)");
+    return std::regex_match(name, kOutputImage);
+}
+
+// The files a user finds in a fresh clone of examples/: everything but what
+// running the examples writes there.
+std::map<std::string, std::string> ExampleInputs(const std::set<std::string>& tableFiles)
+{
+    std::map<std::string, std::string> inputs;
+    for (const auto& entry : fs::directory_iterator(kExamplesDir)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && tableFiles.count(name) == 0 && !IsOutputImageName(name)) {
+            inputs[name] = ReadFile(entry.path());
+        }
+    }
+    return inputs;
+}
+
+std::set<std::string> TableFilesOf(const std::vector<ExampleRow>& rows)
+{
+    std::set<std::string> names;
+    for (const ExampleRow& row : rows) {
+        names.insert(row.tableFile);
+    }
+    return names;
+}
+
+/// A scratch copy of examples/ in which one command is run.
+class ExamplesCopy {
+public:
+    explicit ExamplesCopy(const std::map<std::string, std::string>& inputs) : m_inputs(inputs)
+    {
+        for (const auto& [name, content] : inputs) {
+            m_dir.Write(name, content);
+        }
+    }
+    std::string Run(const std::vector<std::string>& args) const { return RunProgram(m_dir.Path(), args); }
+    /// The files that the run created or changed.
+    std::map<std::string, std::string> Written() const
+    {
+        std::map<std::string, std::string> written;
+        for (const auto& [name, content] : m_dir.Files()) {
+            const auto input = m_inputs.find(name);
+            if (input == m_inputs.end() || input->second != content) {
+                written[name] = content;
+            }
+        }
+        return written;
+    }
+
+private:
+    ScratchDir m_dir;
+    std::map<std::string, std::string> m_inputs;
+};
+
+int CountRecordLines(const std::string& tableFile)
+{
+    int count = 0;
+    for (const std::string& line : SplitLines(tableFile)) {
+        count += line.rfind("-1 * 257 00 ", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+// The input image of an output name such as truck_1.pcx.
+std::string InputImageOf(const std::string& outputName)
+{
+    return std::regex_replace(outputName, std::regex(R"(_[0-9]+\.pcx$)"), ".pcx");
+}
+
+void CheckExampleRow(const ExampleRow& row, const std::map<std::string, std::string>& inputs)
+{
+    SCOPED_TRACE(row.optionFile);
+    ExamplesCopy copy(inputs);
+    const std::string output = copy.Run(row.args);
+    EXPECT_EQ(output.find("Error: "), std::string::npos) << output;
+    EXPECT_NE(output.find("\nCreating " + std::to_string(row.images.size()) + " images.\n"), std::string::npos)
+        << output;
+
+    std::set<std::string> expectedNames(row.images.begin(), row.images.end());
+    expectedNames.insert(row.tableFile);
+    const std::map<std::string, std::string> written = copy.Written();
+    std::set<std::string> writtenNames;
+    for (const auto& [name, content] : written) {
+        writtenNames.insert(name);
+    }
+    EXPECT_EQ(writtenNames, expectedNames);
+    if (written.count(row.tableFile) != 0) {
+        EXPECT_EQ(CountRecordLines(written.at(row.tableFile)), row.tableCount);
+    }
+    for (const std::string& image : row.images) {
+        const std::string input = inputs.count(InputImageOf(image)) ? inputs.at(InputImageOf(image)) : "";
+        if (written.count(image) != 0 && input.size() >= 128) {
+            EXPECT_EQ(written.at(image).substr(0, 128), input.substr(0, 128)) << "header of " << image;
+        }
+    }
+}
+
+/// A fenced block of the README and the line just before it.
+struct FencedBlock {
+    std::string lineBefore;
+    std::vector<std::string> lines;
+};
+
+std::vector<FencedBlock> FencedBlocks(const std::string& readme)
+{
+    std::vector<FencedBlock> blocks;
+    std::string lastText;
+    bool inBlock = false;
+    for (const std::string& line : SplitLines(readme)) {
+        if (line.rfind("```", 0) == 0) {
+            if (!inBlock) {
+                blocks.push_back({lastText, {}});
+            }
+            inBlock = !inBlock;
+        } else if (inBlock) {
+            blocks.back().lines.push_back(line);
+        } else if (!line.empty()) {
+            lastText = line;
+        }
+    }
+    return blocks;
+}
+
+std::string JoinLines(std::vector<std::string>::const_iterator first, std::vector<std::string>::const_iterator last)
+{
+    std::string text;
+    for (; first != last; ++first) {
+        text += *first + "\n";
+    }
+    return text;
+}
+
+class ReadmeExamplesTest : public ::testing::Test {
+protected:
+    const std::string m_readme = ReadFile(kSourceDir / "README.md");
+    const std::vector<ExampleRow> m_rows = ParseExampleRows(m_readme);
+    const std::map<std::string, std::string> m_inputs = ExampleInputs(TableFilesOf(m_rows));
+};
+
+TEST_F(ReadmeExamplesTest, EveryOptionFileRunsAndWritesWhatTheReadmeSays)
+{
+    ASSERT_FALSE(m_rows.empty()) << "README.md has no table of examples";
+    std::set<std::string> listed;
+    for (const ExampleRow& row : m_rows) {
+        listed.insert(row.optionFile);
+        CheckExampleRow(row, m_inputs);
+    }
+    for (const auto& [name, content] : m_inputs) {
+        if (fs::path(name).extension() == ".txt") {
+            EXPECT_EQ(listed.count(name), 1u) << "examples/" << name << " has no row in the README's table";
+        }
+    }
+}
+
+TEST_F(ReadmeExamplesTest, TranscriptsShowWhatTheProgramPrints)
+{
+    int transcripts = 0;
+    for (const FencedBlock& block : FencedBlocks(m_readme)) {
+        if (block.lines.empty() || block.lines.front().rfind("$ ", 0) != 0) {
+            continue;
+        }
+        const std::string command = block.lines.front().substr(2);
+        SCOPED_TRACE(command);
+        ExamplesCopy copy(m_inputs);
+        EXPECT_EQ(copy.Run(ProgramArguments(command)), JoinLines(block.lines.begin() + 1, block.lines.end()));
+        ++transcripts;
+    }
+    EXPECT_GT(transcripts, 0);
+}
+
+TEST_F(ReadmeExamplesTest, QuotedFilesMatchTheFolder)
+{
+    static const std::regex kFileLine(R"(`examples/([^`]+)`:$)");
+    int quoted = 0;
+    for (const FencedBlock& block : FencedBlocks(m_readme)) {
+        std::smatch name;
+        if (std::regex_search(block.lineBefore, name, kFileLine)) {
+            EXPECT_EQ(JoinLines(block.lines.begin(), block.lines.end()), ReadFile(kExamplesDir / name[1].str()))
+                << "README quote of examples/" << name[1];
+            ++quoted;
+        }
+    }
+    EXPECT_GT(quoted, 0);
+}
+
+}  // namespace
