@@ -9,6 +9,7 @@ packages=(
   libgtest-dev
   clang libclang-rt-14-dev
   python3 python3-pil
+  dpkg-dev
 )
 
 missing=()
