@@ -1,6 +1,7 @@
 #include "options/ReplaceOption.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/Console.h"
 #include "app/RemapJob.h"
@@ -21,19 +22,12 @@ bool IsTableIndex(std::int32_t value)
     return value >= 0 && static_cast<std::uint32_t>(value) < CPalette::Size();
 }
 
-// The index in `target` of colour `index` of `source`, or kColorNotFound.
-std::uint32_t CarryIndex(const CPalette& source, std::uint32_t index, const CPalette& target)
+bool AllIndicesInPalette(const CColorOption& color, PaletteKind target)
 {
-    return target.FindColor(source.Entry(index));
-}
-
-bool AllIndicesInPalette(const CColorOption& color, const CPalette& target)
-{
-    const CPalette& source = CPalette::Get(color.GetPaletteKind());
+    const CrossPaletteMap& carry = GetCrossPaletteMap(color.GetPaletteKind(), target);
     const std::vector<std::uint32_t>& indices = color.Indices();
-    return std::all_of(indices.begin(), indices.end(), [&](std::uint32_t index) {
-        return CarryIndex(source, index, target) != kColorNotFound;
-    });
+    return std::all_of(indices.begin(), indices.end(),
+                       [&carry](std::uint32_t index) { return carry[index] != kColorNotFound; });
 }
 
 // Appends `count` names of `names` from `first`; names past the end are empty.
@@ -107,7 +101,8 @@ bool CReplaceOption::Check(CRemapJob& job)
 std::uint32_t CReplaceOption::CheckIndexRanges(const std::vector<std::string>& tokens, const CRemapJob& job) const
 {
     std::uint32_t errors = 0;
-    const CPalette& palette = CPalette::Get(m_paletteKind);
+    // A colour may be named many times; its indices are looked at once.
+    std::unordered_map<const CColorOption*, bool> colorFits;
     for (const std::string& token : tokens) {
         std::int32_t value = 0;
         if (IsNumberToken(token, value)) {
@@ -115,7 +110,11 @@ std::uint32_t CReplaceOption::CheckIndexRanges(const std::vector<std::string>& t
                 Report(kErrorIndexRange, errors);
             }
         } else if (const CColorOption* color = job.FindColorOption(token)) {
-            if (!AllIndicesInPalette(*color, palette)) {
+            const auto known = colorFits.try_emplace(color, false);
+            if (known.second) {
+                known.first->second = AllIndicesInPalette(*color, m_paletteKind);
+            }
+            if (!known.first->second) {
                 Report(kErrorColorNotInPalette, errors);
             }
         }
@@ -230,7 +229,6 @@ std::uint32_t CountColorIndices(const std::vector<std::string>& tokens, const CR
 void ExpandColorList(const CReplaceOption& option, std::vector<std::string>& tokens,
                      std::vector<std::string>& names, const CRemapJob& job)
 {
-    const CPalette& palette = CPalette::Get(option.m_paletteKind);
     std::vector<std::int32_t> indices;
     indices.reserve(tokens.size());
     for (const std::string& token : tokens) {
@@ -239,9 +237,9 @@ void ExpandColorList(const CReplaceOption& option, std::vector<std::string>& tok
             indices.push_back(value);
             names.push_back(token);
         } else if (const CColorOption* color = job.FindColorOption(token)) {
-            const CPalette& colorPalette = CPalette::Get(color->GetPaletteKind());
+            const CrossPaletteMap& carry = GetCrossPaletteMap(color->GetPaletteKind(), option.m_paletteKind);
             for (std::uint32_t index : color->Indices()) {
-                indices.push_back(static_cast<std::int32_t>(CarryIndex(colorPalette, index, palette)));
+                indices.push_back(static_cast<std::int32_t>(carry[index]));
             }
             names.push_back(color->GetName());
         }

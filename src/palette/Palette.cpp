@@ -61,3 +61,25 @@ std::uint32_t CPalette::FindColor(const PaletteEntry& entry) const
 {
     return FindColor(entry.red, entry.green, entry.blue);
 }
+
+namespace {
+
+CrossPaletteMap MakeCrossPaletteMap(PaletteKind source, PaletteKind target)
+{
+    CrossPaletteMap map{};
+    for (std::uint32_t i = 0; i < CPalette::Size(); ++i) {
+        map[i] = CPalette::Get(target).FindColor(CPalette::Get(source).Entry(i));
+    }
+    return map;
+}
+
+}  // namespace
+
+const CrossPaletteMap& GetCrossPaletteMap(PaletteKind source, PaletteKind target)
+{
+    static const CrossPaletteMap maps[2][2] = {
+        {MakeCrossPaletteMap(PaletteKind::Win, PaletteKind::Win), MakeCrossPaletteMap(PaletteKind::Win, PaletteKind::Dos)},
+        {MakeCrossPaletteMap(PaletteKind::Dos, PaletteKind::Win), MakeCrossPaletteMap(PaletteKind::Dos, PaletteKind::Dos)},
+    };
+    return maps[static_cast<int>(source)][static_cast<int>(target)];
+}

@@ -3,6 +3,7 @@
 // options, replacements, image loading and recolouring.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -47,3 +48,10 @@ private:
     PaletteKind m_kind;
     std::vector<PaletteEntry> m_entries;
 };
+
+/// For each index of the palette of `source`, the index of the same colour
+/// in the palette of `target`, or kColorNotFound. Built once per pair.
+using CrossPaletteMap = std::array<std::uint32_t, 256>;
+
+/// Returns the shared map that carries indices from `source` to `target`.
+const CrossPaletteMap& GetCrossPaletteMap(PaletteKind source, PaletteKind target);
