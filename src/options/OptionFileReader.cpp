@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 
 #include <boost/regex.hpp>
 
@@ -76,20 +75,23 @@ bool IsDirectory(const std::string& path)
     return std::filesystem::is_directory(path, error);
 }
 
+// Reads the whole stream into `text`. Returns false on a read error.
+bool ReadWholeStream(std::istream& stream, std::string& text)
+{
+    char buffer[1 << 16];
+    while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(stream.gcount()));
+    }
+    return !stream.bad();
+}
+
 }  // namespace
 
 void CRemapJob::ReadOptionFile()
 {
     std::ifstream file(m_optionFile);
     std::string text;
-    bool readable = file.is_open() && !IsDirectory(m_optionFile);
-    if (readable) {
-        std::ostringstream content;
-        content << file.rdbuf();
-        readable = !file.bad();
-        text = content.str();
-    }
-    if (!readable) {
+    if (!file.is_open() || IsDirectory(m_optionFile) || !ReadWholeStream(file, text)) {
         PrintError("File " + m_optionFile + " not found.");
         m_ok = false;
         return;

@@ -67,6 +67,15 @@ TEST(OptionFileE2eTest, ReaderProgressAndFailures)
          "Parse optionfile\n" + Dots(7) + "Error: color name must not contain whitespaces.\n\n" +
              "Creating 1 table(s).\n" + TablesWritten(),
          {{"recolor.txt", "// from : 1 \r\n// to :   2 \r\n" + RecordLine({{1, 2}}) + "\r\n\r\n"}}},
+        {"a carriage return without a line feed stays in the line",
+         {{"opt.txt", "[generic]\r\noutput = t.txt\r\r\n[replace]\r\nfrom = 1\r\nto = 2"}}, {"-c", "opt.txt"},
+         "Parse optionfile\n.....\nCreating 1 table(s).\n" + TablesWritten(),
+         {{"t.txt\r", "// from : 1 \r\n// to :   2 \r\n" + RecordLine({{1, 2}}) + "\r\n\r\n"}}},
+        {"a failing head after more than 79 lines: the dots so far, then the error",
+         {{"opt.txt", Lines(158, "# note") + "[generic]\n[generic]\n[generic]\n"}}, {"-c", "opt.txt"},
+         "Parse optionfile\n" + Dots(79 * 161 / 162) + "Error: only one generic section is allowed.\n"
+         "\nError: Parsing error at line 160\n\n",
+         {}},
         CheckedAtEnd("only [color] opens a colour section",
                      "[Color]\nname = A\nindex = 1\n[ color ]\nname = B\nindex = 2\n[color] \nname = C\nindex = 3\n"
                      "[replace]\nfrom = A B C\nto = 4 5 6\n",
