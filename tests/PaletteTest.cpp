@@ -181,6 +181,26 @@ TEST(PaletteTest, SpotChecksOfTheTables)
     }
 }
 
+// FNV-1a over red, green and blue of entries 0 to 255, taken from the
+// published tables: any slip in a single number changes it.
+std::uint32_t PaletteChecksum(const CPalette& palette)
+{
+    std::uint32_t hash = 2166136261u;
+    for (std::uint32_t i = 0; i < CPalette::Size(); ++i) {
+        const PaletteEntry& entry = palette.Entry(i);
+        for (std::uint32_t component : {entry.red, entry.green, entry.blue}) {
+            hash = (hash ^ component) * 16777619u;
+        }
+    }
+    return hash;
+}
+
+TEST(PaletteTest, EveryNumberOfBothTables)
+{
+    EXPECT_EQ(PaletteChecksum(Dos()), 0xf7aedabdu);
+    EXPECT_EQ(PaletteChecksum(Win()), 0x1e4c4b79u);
+}
+
 TEST(PaletteTest, SharedInstanceEqualsAFreshOne)
 {
     for (PaletteKind kind : {PaletteKind::Dos, PaletteKind::Win}) {

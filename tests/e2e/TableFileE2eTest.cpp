@@ -128,6 +128,11 @@ TEST(TableFileE2eTest, TablesOfReplaceSections)
         Writes("colour names share out by count when a table is part of a colour",
                "[color]\nname = pair\nindex = 20 21\n[replace]\nfrom = 1\nto = pair\n", "Creating 2 table(s).\n",
                Block("", "1 ", "", {{1, 20}}) + Block("", "1 ", "", {{1, 21}})),
+        Writes("names straddling tables share out by count",
+               "[color]\nname = g\nindex = 20 21 22\n[replace]\nfrom = 1 2 3\nto = 4 5 6 7 g 8 9\n",
+               "Creating 3 table(s).\n",
+               Block("", "1 2 3 ", "4 5 ", {{1, 4}, {2, 5}, {3, 6}}) + Block("", "1 2 3 ", "6 7 ", {{1, 7}, {2, 20}, {3, 21}}) +
+                   Block("", "1 2 3 ", "g 8 ", {{1, 22}, {2, 8}, {3, 9}})),
         Writes("150 tables", ManyTables(150), "Creating 150 table(s).\n100th table\n", ManyTablesFile(150)),
         Writes("exactly 100 tables", ManyTables(100), "Creating 100 table(s).\n", ManyTablesFile(100)),
     };
