@@ -28,6 +28,43 @@ void RemoveScratchFolder()
     std::filesystem::remove_all(ScratchFolder(), error);
 }
 
+std::string Absolute(const std::string& path)
+{
+    return path.empty() ? path : std::filesystem::absolute(path).string();
+}
+
+// Returns `argument` with its path made absolute: a plain argument, or the
+// value of a flag that names a path.
+std::string WithAbsolutePath(const std::string& argument)
+{
+    if (argument.empty() || argument[0] != '-') {
+        return Absolute(argument);
+    }
+    for (const char* flag : {"-artifact_prefix=", "-exact_artifact_path=", "-dict="}) {
+        const std::string prefix(flag);
+        if (argument.compare(0, prefix.size(), prefix) == 0) {
+            return prefix + Absolute(argument.substr(prefix.size()));
+        }
+    }
+    return argument;
+}
+
+void MakePathsAbsolute(int* argc, char*** argv)
+{
+    static std::vector<std::string> arguments;
+    static std::vector<char*> pointers;
+    pointers.clear();
+    arguments.assign(*argv, *argv + *argc);
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        arguments[i] = WithAbsolutePath(arguments[i]);
+    }
+    for (std::string& argument : arguments) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    *argv = pointers.data();
+}
+
 class NullBuffer : public std::streambuf {
 protected:
     int overflow(int c) override { return traits_type::not_eof(c); }
@@ -42,8 +79,9 @@ void SilenceConsole()
     std::cout.rdbuf(&nothing);
 }
 
-void EnterScratchFolder()
+void EnterScratchFolder(int* argc, char*** argv)
 {
+    MakePathsAbsolute(argc, argv);
     std::string pattern = (std::filesystem::temp_directory_path() / "tintbrook-fuzz-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');

@@ -10,9 +10,12 @@
 void SilenceConsole();
 
 /// Makes a fresh temporary folder the working folder, so that the table
-/// file lands there; it is removed when the process exits. Aborts when no
-/// folder can be made.
-void EnterScratchFolder();
+/// file lands there; it is removed when the process exits. The paths among
+/// libFuzzer's arguments (corpus folders, inputs, -artifact_prefix, -dict)
+/// are made absolute first, so that they still lead where the user meant.
+/// Aborts when no folder can be made.
+/// REQUIRES: called from LLVMFuzzerInitialize, with its arguments.
+void EnterScratchFolder(int* argc, char*** argv);
 
 /// Runs the input stage on `text` as the option file and, when it passed,
 /// the output stage as the program would. The table file always goes to

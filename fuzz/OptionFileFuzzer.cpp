@@ -8,10 +8,10 @@
 
 #include "FuzzSupport.h"
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     SilenceConsole();
-    EnterScratchFolder();
+    EnterScratchFolder(argc, argv);
     return 0;
 }
 

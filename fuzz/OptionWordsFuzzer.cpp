@@ -22,14 +22,14 @@ std::vector<std::string>& Words()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     Words() = ReadDictionaryWords(TINTBROOK_OPTION_WORDS);
     if (Words().empty() || Words().size() > 0xC0) {
         std::abort();
     }
     SilenceConsole();
-    EnterScratchFolder();
+    EnterScratchFolder(argc, argv);
     return 0;
 }
 

@@ -13,9 +13,10 @@ root=$(pwd)
 build=$root/build-fuzz
 targets=(fuzz_option_file fuzz_pcx fuzz_option_words)
 
+mkdir -p "$build"
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTINTBROOK_FUZZ=ON -DTINTBROOK_TESTS=OFF > "$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log"; exit 1; }
+  -DTINTBROOK_FUZZ=ON -DTINTBROOK_TESTS=OFF > "$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 # Seeds: the corpus kept in the repo, plus the example files of each kind.
@@ -65,7 +66,7 @@ for target in "${targets[@]}"; do
   log=$build/logs/$target.log
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   cover=$(grep -E '^#[0-9]+' "$log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
-  echo "$target: $status, ${runs:-?} runs in ${seconds} s, ${cover:-no coverage line}, corpus $(ls "$build/corpus/$target" | wc -l) files"
+  echo "$target: $status, ${runs:-?} runs in ${seconds} s, ${cover:-no coverage line}, $(ls "$build/corpus/$target" | wc -l) files in its corpus folder"
   if [ "$status" = FAILED ]; then
     tail -n 60 "$log"
     ls -l "$build/findings/$target"
