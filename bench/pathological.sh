@@ -37,6 +37,12 @@ elif kind == "short lines":
     sections = size(1_000_000) // 3
     options("".join(f"[color]\nname = c{i}\nindex = {i % 256}\n" for i in range(sections))
             + "[replace]\nfrom = c0\nto = 1\n")
+elif kind == "merges":
+    # Replace sections first, then merge sections that join them in pairs,
+    # earliest first: every merge removes options from the front of the list.
+    pairs = size(1_000_000) // 10
+    options("".join(f"[replace]\nname = r{i}\nfrom = {i % 2}\nto = 5\n" for i in range(2 * pairs))
+            + "".join(f"[merge]\nmerge = r{2 * i} r{2 * i + 1}\n" for i in range(pairs)))
 elif kind == "value list":
     triples = size(300_000) // 3
     options("[color]\nname = roof\npalette = dos\nvalue = " + " ".join(["72 44 4"] * triples)
@@ -69,8 +75,8 @@ elif kind == "image":
 EOF
 }
 
-# Runs the program in folder `$1` on the input there; prints the seconds.
-run_case() {
+# Runs the program once in folder `$1` on the input there; prints the seconds.
+time_once() {
   local folder=$1
   local args=(-c opt.txt)
   [ -f "$folder/big.pcx" ] && args+=(-a big.pcx)
@@ -90,6 +96,20 @@ run_case() {
   echo "scale=3; ($end - $start) / 1000000000" | bc
 }
 
+# The time of a run in folder `$1`: runs under a second are repeated and the
+# fastest of three counts, so that noise does not swamp the ratio.
+run_case() {
+  local best try
+  best=$(time_once "$1")
+  if [ "$(echo "$best < 1" | bc)" = 1 ]; then
+    for try in 2 3; do
+      try=$(time_once "$1")
+      [ "$(echo "$try < $best" | bc)" = 1 ] && best=$try
+    done
+  fi
+  echo "$best"
+}
+
 # The last line the program printed, shortened.
 last_line() {
   tail -n 1 "$1/stdout.txt" | cut -c 1-44
@@ -102,7 +122,7 @@ startup=$(run_case "$work/empty")
 echo "program: $program"
 echo "start-up time (empty option file): ${startup} s; ratio is (t(2n) - start-up) / (t(n) - start-up)"
 printf '%-15s %11s %9s %11s %9s %7s  %s\n' input "size n" "t(n) s" "size 2n" "t(2n) s" ratio "last line at 2n"
-for kind in "long line" "short lines" "value list" "long head" "binary garbage" "NUL bytes" "CR line ends" "image"; do
+for kind in "long line" "short lines" "merges" "value list" "long head" "binary garbage" "NUL bytes" "CR line ends" "image"; do
   sizes=()
   times=()
   for scale in 1 2; do
