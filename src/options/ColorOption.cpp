@@ -49,23 +49,17 @@ bool CColorOption::Check(CRemapJob& job)
     return errors == 0;
 }
 
-void CColorOption::Report(std::uint32_t flag, std::uint32_t& errors) const
-{
-    ReportError(flag);
-    errors |= flag;
-}
-
 std::uint32_t CColorOption::CheckName(const CRemapJob& job) const
 {
     std::uint32_t errors = 0;
     if (m_name.empty()) {
-        Report(kErrorNoColorName, errors);
+        RaiseError(kErrorNoColorName, errors);
     }
     if (SplitValueList(m_name).size() > 1) {
-        Report(kErrorColorNameBlanks, errors);
+        RaiseError(kErrorColorNameBlanks, errors);
     }
     if (job.FindColorOption(m_name) != nullptr) {
-        Report(kErrorColorNameInUse, errors);
+        RaiseError(kErrorColorNameInUse, errors);
     }
     return errors;
 }
@@ -74,12 +68,12 @@ std::uint32_t CColorOption::CheckIndices() const
 {
     std::uint32_t errors = 0;
     if (m_indices.empty() && m_values.empty()) {
-        Report(kErrorNoColorValues, errors);
+        RaiseError(kErrorNoColorValues, errors);
     }
     const CPalette& palette = CPalette::Get(m_paletteKind);
     for (std::uint32_t index : m_indices) {
         if (index >= CPalette::Size()) {
-            Report(kErrorIndexRange, errors);
+            RaiseError(kErrorIndexRange, errors);
         } else if (palette.IsSpecial(index)) {
             PrintWarning("color index " + std::to_string(index) +
                          " is a special color. This might yield unexpected results!");
@@ -95,11 +89,11 @@ std::uint32_t CColorOption::CheckValues() const
         return errors;
     }
     if (m_values.size() % 3 != 0) {
-        Report(kErrorRgbCount, errors);
+        RaiseError(kErrorRgbCount, errors);
     }
     for (std::uint32_t value : m_values) {
         if (value > kMaxComponent) {
-            Report(kErrorColorValueRange, errors);
+            RaiseError(kErrorColorValueRange, errors);
         }
     }
     const CPalette& palette = CPalette::Get(m_paletteKind);
@@ -109,7 +103,7 @@ std::uint32_t CColorOption::CheckValues() const
         const std::uint32_t blue = m_values[i + 2];
         const std::uint32_t index = palette.FindColor(red, green, blue);
         if (index == kColorNotFound) {
-            Report(kErrorColorNotInPalette, errors);
+            RaiseError(kErrorColorNotInPalette, errors);
         } else if (palette.IsSpecial(index)) {
             PrintWarning("color (" + std::to_string(red) + "," + std::to_string(green) + "," +
                          std::to_string(blue) + ") is a special color. This might yield unexpected results!");

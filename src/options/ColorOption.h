@@ -37,7 +37,6 @@ private:
     std::uint32_t CheckName(const CRemapJob& job) const;
     std::uint32_t CheckIndices() const;
     std::uint32_t CheckValues() const;
-    void Report(std::uint32_t flag, std::uint32_t& errors) const;
 
     std::string m_name;
     std::vector<std::uint32_t> m_indices;

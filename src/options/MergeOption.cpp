@@ -58,12 +58,6 @@ void CMergeOption::ParseLine(const std::string& line)
     }
 }
 
-void CMergeOption::Report(std::uint32_t flag, std::uint32_t& errors) const
-{
-    ReportError(flag);
-    errors |= flag;
-}
-
 // The combine step runs first and removes every later name of its list; a
 // merge list headed by one of those names would have no option to receive it.
 bool CMergeOption::ReceiverRemovedByCombine() const
@@ -76,20 +70,20 @@ bool CMergeOption::Check(CRemapJob& job)
 {
     std::uint32_t errors = 0;
     if (m_merge.size() < 2 && m_combine.size() < 2) {
-        Report(kErrorMergeTooFew, errors);
+        RaiseError(kErrorMergeTooFew, errors);
     }
     if (!AllReplaceOptionsFound(m_merge, job) || ReceiverRemovedByCombine() ||
         !AllReplaceOptionsFound(m_combine, job)) {
-        Report(kErrorReplaceNotFound, errors);
+        RaiseError(kErrorReplaceNotFound, errors);
     }
     if (IndicesOverlap(m_merge, job)) {
-        Report(kErrorMergeOverlap, errors);
+        RaiseError(kErrorMergeOverlap, errors);
     }
     if (IndicesOverlap(m_combine, job)) {
-        Report(kErrorMergeOverlap, errors);
+        RaiseError(kErrorMergeOverlap, errors);
     }
     if (!SamePaletteKind(m_merge, job) || !SamePaletteKind(m_combine, job)) {
-        Report(kErrorMergePalette, errors);
+        RaiseError(kErrorMergePalette, errors);
     }
     return errors == 0;
 }

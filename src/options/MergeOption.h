@@ -28,7 +28,6 @@ public:
 
 private:
     bool ReceiverRemovedByCombine() const;
-    void Report(std::uint32_t flag, std::uint32_t& errors) const;
 
     std::vector<std::string> m_merge;
     std::vector<std::string> m_combine;

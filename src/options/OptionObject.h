@@ -54,4 +54,12 @@ public:
     virtual void ParseLine(const std::string& line) = 0;
     /// Prints "Error: " and the message of `flag` as one line.
     virtual void ReportError(std::uint32_t flag) const;
+
+protected:
+    /// Reports `flag` at once and adds it to a check's error word.
+    void RaiseError(std::uint32_t flag, std::uint32_t& errors) const
+    {
+        ReportError(flag);
+        errors |= flag;
+    }
 };

@@ -73,17 +73,11 @@ std::uint32_t CReplaceOption::GetTableCount() const
     return static_cast<std::uint32_t>(m_to.size() / m_from.size());
 }
 
-void CReplaceOption::Report(std::uint32_t flag, std::uint32_t& errors) const
-{
-    ReportError(flag);
-    errors |= flag;
-}
-
 bool CReplaceOption::Check(CRemapJob& job)
 {
     std::uint32_t errors = 0;
     if (m_to.empty() || m_from.empty()) {
-        Report(kErrorFromToMissing, errors);
+        RaiseError(kErrorFromToMissing, errors);
     }
     // Undefined names in the to list are only looked for once the from list
     // is clean; the printed lines are the flag's only message.
@@ -107,7 +101,7 @@ std::uint32_t CReplaceOption::CheckIndexRanges(const std::vector<std::string>& t
         std::int32_t value = 0;
         if (IsNumberToken(token, value)) {
             if (!IsTableIndex(value)) {
-                Report(kErrorIndexRange, errors);
+                RaiseError(kErrorIndexRange, errors);
             }
         } else if (const CColorOption* color = job.FindColorOption(token)) {
             const auto known = colorFits.try_emplace(color, false);
@@ -115,7 +109,7 @@ std::uint32_t CReplaceOption::CheckIndexRanges(const std::vector<std::string>& t
                 known.first->second = AllIndicesInPalette(*color, m_paletteKind);
             }
             if (!known.first->second) {
-                Report(kErrorColorNotInPalette, errors);
+                RaiseError(kErrorColorNotInPalette, errors);
             }
         }
     }
@@ -127,7 +121,7 @@ void CReplaceOption::CheckCounts(const CRemapJob& job, std::uint32_t& errors) co
     const std::uint32_t fromCount = CountColorIndices(m_from, job);
     const std::uint32_t toCount = CountColorIndices(m_to, job);
     if (fromCount != 0 && toCount % fromCount != 0) {
-        Report(kErrorReplaceCountMismatch, errors);
+        RaiseError(kErrorReplaceCountMismatch, errors);
         PrintLine("Number of To colors must be a multiple of number of From colors.");
         PrintLine("Number of From colors: " + std::to_string(m_from.size()) +
                   ", number of To colors: " + std::to_string(m_to.size()));

@@ -51,7 +51,6 @@ public:
 private:
     std::uint32_t CheckIndexRanges(const std::vector<std::string>& tokens, const CRemapJob& job) const;
     void CheckCounts(const CRemapJob& job, std::uint32_t& errors) const;
-    void Report(std::uint32_t flag, std::uint32_t& errors) const;
     // Appends the targets of table k, or the sources when k is past the last table.
     void AppendTargetsOrSources(std::uint32_t table, std::vector<std::string>& targets) const;
 
