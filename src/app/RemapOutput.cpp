@@ -5,6 +5,7 @@
 #include "app/Console.h"
 #include "options/GenericOption.h"
 #include "options/ReplaceOption.h"
+#include "pcx/RecolorPlan.h"
 #include "tables/TableWriter.h"
 
 namespace {
@@ -53,15 +54,17 @@ void CRemapOutput::ApplyTables()
     const std::uint32_t total = imageCount * tableCount;
     PrintLine("Creating " + std::to_string(total) + " images.");
 
-    // The images are never changed, so each serves all its tables as it is.
-    for (std::uint32_t i = 0; i < imageCount; ++i) {
+    // The images are never changed, so each serves all its tables as it is,
+    // through one plan that learns its run stream once.
+    for (std::uint32_t i = 0; i < imageCount && tableCount != 0; ++i) {
         const CPcxImage& image = m_images[i];
+        CRecolorPlan plan(image, m_tables);
         for (std::uint32_t j = 0; j < tableCount; ++j) {
             const std::uint32_t made = i * tableCount + j;
             if (total > 100 && made % 10 == 9) {
                 PrintLine(std::to_string(made + 1) + "th image");
             }
-            image.WriteRecolored(j, m_tables[j]);
+            image.WriteRecolored(j, m_tables[j], plan);
         }
     }
 }

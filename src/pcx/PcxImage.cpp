@@ -10,6 +10,8 @@
 #include "app/Console.h"
 #include "palette/Palette.h"
 #include "pcx/PcxEncoding.h"
+#include "pcx/RecolorPlan.h"
+#include "pcx/ValueMap.h"
 #include "tables/RemapTable.h"
 
 namespace {
@@ -25,46 +27,6 @@ constexpr std::uint8_t kColorPlanes = 1;
 constexpr std::size_t kPlanesOffset = 65;
 constexpr std::uint8_t kPaletteMarker = 0x0C;
 constexpr std::uint8_t kRunFlag = 0xC0;
-
-// How a pixel value of the image becomes a value of the output: `values` for
-// every index whose colour exists in the table's palette, `missing` for the
-// others.
-struct ValueMap {
-    std::array<std::uint8_t, 256> values{};
-    std::array<bool, 256> missing{};
-};
-
-// The index of each colour of `source` in `target`, or kColorNotFound;
-// computed once per pair of palette kinds.
-const std::array<std::uint32_t, 256>& CrossPaletteIndices(PaletteKind source, PaletteKind target)
-{
-    static const auto build = [](PaletteKind from, PaletteKind to) {
-        std::array<std::uint32_t, 256> indices{};
-        for (std::uint32_t i = 0; i < CPalette::Size(); ++i) {
-            indices[i] = CPalette::Get(to).FindColor(CPalette::Get(from).Entry(i));
-        }
-        return indices;
-    };
-    static const std::array<std::uint32_t, 256> maps[2][2] = {
-        {build(PaletteKind::Win, PaletteKind::Win), build(PaletteKind::Win, PaletteKind::Dos)},
-        {build(PaletteKind::Dos, PaletteKind::Win), build(PaletteKind::Dos, PaletteKind::Dos)},
-    };
-    return maps[static_cast<int>(source)][static_cast<int>(target)];
-}
-
-ValueMap MakeValueMap(PaletteKind imageKind, const CRemapTable& table)
-{
-    const std::array<std::uint32_t, 256>& indices = CrossPaletteIndices(imageKind, table.m_paletteKind);
-    ValueMap map;
-    for (std::size_t v = 0; v < 256; ++v) {
-        if (indices[v] == kColorNotFound) {
-            map.missing[v] = true;
-        } else {
-            map.values[v] = static_cast<std::uint8_t>(table.m_entries[indices[v]] & 0xFF);
-        }
-    }
-    return map;
-}
 
 const char* PaletteWord(PaletteKind kind)
 {
@@ -83,6 +45,30 @@ void RemovePartialFile(const std::string& name)
     std::error_code error;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(name, error))) {
         std::filesystem::remove(name, error);
+    }
+}
+
+// A pair is refused before its file is opened, so an existing file of that
+// name stays as it was.
+void ReportMissingColors(const std::string& outputName, PaletteKind kind)
+{
+    PrintError("cannot write " + outputName + ": the image uses colors that the " + PaletteWord(kind) +
+               " palette lacks.");
+}
+
+// Writes the whole file in one call; a failed write leaves no partial file.
+void WriteFileBytes(const std::string& outputName, const std::uint8_t* bytes, std::size_t size)
+{
+    std::ofstream file(outputName, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!file.is_open()) {
+        PrintError("could write image file.");
+        return;
+    }
+    file.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    file.close();
+    if (file.fail()) {
+        PrintError("could write image file.");
+        RemovePartialFile(outputName);
     }
 }
 
@@ -238,22 +224,24 @@ void CPcxImage::WriteRecolored(std::uint32_t tableIndex, const CRemapTable& tabl
     out.reserve(m_header.size() + 2 * m_data.size() + kTrailerSize);
     out.insert(out.end(), m_header.begin(), m_header.end());
     if (!RecolorData(table, out)) {
-        PrintError("cannot write " + outputName + ": the image uses colors that the " +
-                   PaletteWord(table.m_paletteKind) + " palette lacks.");
+        ReportMissingColors(outputName, table.m_paletteKind);
         return;
     }
     const PaletteBlock& palette = GetPaletteBlock(table.m_paletteKind);
     out.insert(out.end(), palette.begin(), palette.end());
+    WriteFileBytes(outputName, out.data(), out.size());
+}
 
-    std::ofstream file(outputName, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) {
-        PrintError("could write image file.");
+void CPcxImage::WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table, CRecolorPlan& plan) const
+{
+    if (&plan.Image() != this) {
+        WriteRecolored(tableIndex, table);
         return;
     }
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    file.close();
-    if (file.fail()) {
-        PrintError("could write image file.");
-        RemovePartialFile(outputName);
+    const std::string outputName = OutputName(tableIndex);
+    if (!plan.BuildFile(table)) {
+        ReportMissingColors(outputName, table.m_paletteKind);
+        return;
     }
+    WriteFileBytes(outputName, plan.File().data(), plan.File().size());
 }

@@ -17,6 +17,7 @@
 
 #include "palette/PaletteKind.h"
 
+class CRecolorPlan;
 struct CRemapTable;
 
 /// A loaded image; a plain value type.
@@ -40,6 +41,10 @@ public:
     /// Writes the image recoloured by `table` as NAME_INDEX.pcx beside the
     /// input. Failures print one "Error: " line and leave no partial file.
     void WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const;
+    /// The same, with the file built by `plan` (see CRecolorPlan), which
+    /// keeps it for the next table. A plan made for another image is not
+    /// used.
+    void WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table, CRecolorPlan& plan) const;
     /// Appends the run stream of m_data, every pixel remapped through
     /// `table`, to `out`. Returns false when a pixel's colour has no index
     /// in the table's palette (`out` is then incomplete).

@@ -1,0 +1,180 @@
+// Micro-benchmarks of the inner pieces on the benchmark's own workloads:
+// recolouring one table run by run and through a plan, building the files
+// of the tables in order, building a plan, reading option lines and
+// formatting table records. Console output of the
+// program is sent nowhere while they run.
+//
+//   bench_micro [--benchmark_filter=REGEX]
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "Workloads.h"
+#include "app/RemapJob.h"
+#include "app/RemapOutput.h"
+#include "options/ReplaceOption.h"
+#include "pcx/PcxImage.h"
+#include "pcx/RecolorPlan.h"
+#include "tables/RemapTable.h"
+#include "tables/TableWriter.h"
+
+namespace {
+
+/// Sends std::cout nowhere for its lifetime.
+class SilentConsole {
+public:
+    SilentConsole() : m_saved(std::cout.rdbuf(nullptr)) {}
+    ~SilentConsole() { std::cout.rdbuf(m_saved); std::cout.clear(); }
+    SilentConsole(const SilentConsole&) = delete;
+    SilentConsole& operator=(const SilentConsole&) = delete;
+
+private:
+    std::streambuf* m_saved;
+};
+
+struct BigImage {
+    CPcxImage image;
+    std::vector<CRemapTable> tables;
+};
+
+const BigImage& LoadBigImage()
+{
+    static const BigImage big = [] {
+        const Workload workload = BigImageWorkload();
+        BigImage result;
+        result.image = CPcxImage(workload.images[0].first);
+        result.image.LoadBytes(workload.images[0].second);
+        const std::vector<std::uint8_t>& bytes = workload.expected.bytes;
+        for (std::size_t at = 0; at < bytes.size(); at += 257) {
+            CRemapTable table;
+            table.m_paletteKind = bytes[at] == 1 ? PaletteKind::Dos : PaletteKind::Win;
+            for (std::size_t i = 0; i < 256; ++i) {
+                table.m_entries[i] = bytes[at + 1 + i];
+            }
+            result.tables.push_back(table);
+        }
+        return result;
+    }();
+    return big;
+}
+
+void SetImageBytes(benchmark::State& state, std::size_t bytesPerIteration)
+{
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytesPerIteration));
+}
+
+void BM_RecolorRunByRun(benchmark::State& state)
+{
+    const BigImage& big = LoadBigImage();
+    std::vector<std::uint8_t> out;
+    std::size_t j = 0;
+    for (auto _ : state) {
+        out.clear();
+        big.image.RecolorData(big.tables[j++ % big.tables.size()], out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    SetImageBytes(state, big.image.m_data.size());
+}
+BENCHMARK(BM_RecolorRunByRun)->Unit(benchmark::kMillisecond);
+
+void BM_RecolorThroughPlan(benchmark::State& state)
+{
+    const BigImage& big = LoadBigImage();
+    CRecolorPlan plan(big.image, big.tables);
+    ByteBuffer out;
+    std::size_t j = 0;
+    for (auto _ : state) {
+        out.clear();
+        plan.AppendRecolored(big.tables[j++ % big.tables.size()], out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    SetImageBytes(state, big.image.m_data.size());
+}
+BENCHMARK(BM_RecolorThroughPlan)->Unit(benchmark::kMillisecond);
+
+// The tables in order, as the program writes them: each file is patched
+// from the last where the run layout allows.
+void BM_BuildFilesInOrder(benchmark::State& state)
+{
+    const BigImage& big = LoadBigImage();
+    CRecolorPlan plan(big.image, big.tables);
+    std::size_t j = 0;
+    for (auto _ : state) {
+        plan.BuildFile(big.tables[j++ % big.tables.size()]);
+        benchmark::DoNotOptimize(plan.File().data());
+    }
+    SetImageBytes(state, big.image.m_data.size());
+}
+BENCHMARK(BM_BuildFilesInOrder)->Iterations(640)->Unit(benchmark::kMillisecond);
+
+// The same with the caches emptied between tables, as the write of each
+// file does in the program.
+void BM_BuildFilesInOrderCold(benchmark::State& state)
+{
+    const BigImage& big = LoadBigImage();
+    CRecolorPlan plan(big.image, big.tables);
+    std::vector<std::uint8_t> sweep(32 << 20);
+    std::size_t j = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < sweep.size(); i += 64) {
+            sweep[i] = static_cast<std::uint8_t>(sweep[i] + 1);
+        }
+        state.ResumeTiming();
+        plan.BuildFile(big.tables[j++ % big.tables.size()]);
+        benchmark::DoNotOptimize(plan.File().data());
+    }
+    SetImageBytes(state, big.image.m_data.size());
+}
+BENCHMARK(BM_BuildFilesInOrderCold)->Iterations(640)->Unit(benchmark::kMillisecond);
+
+void BM_BuildPlan(benchmark::State& state)
+{
+    const BigImage& big = LoadBigImage();
+    for (auto _ : state) {
+        CRecolorPlan plan(big.image, big.tables);
+        benchmark::DoNotOptimize(&plan);
+    }
+    SetImageBytes(state, big.image.m_data.size());
+}
+BENCHMARK(BM_BuildPlan)->Unit(benchmark::kMillisecond);
+
+void BM_ReadOptionLines(benchmark::State& state)
+{
+    const std::string options = LongOptionFileWorkload(static_cast<std::uint32_t>(state.range(0))).options;
+    const SilentConsole silent;
+    for (auto _ : state) {
+        CRemapJob job;
+        job.ReadOptionLines(options);
+        benchmark::DoNotOptimize(job.Options().size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 9);
+}
+BENCHMARK(BM_ReadOptionLines)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_WriteTableRecords(benchmark::State& state)
+{
+    const SilentConsole silent;
+    CRemapJob job;
+    job.ReadOptionLines(ManyTablesWorkload().options);
+    std::ostringstream sink;
+    for (auto _ : state) {
+        CRemapOutput output(job);
+        for (const auto& option : output.Options()) {
+            if (const auto* replace = dynamic_cast<const CReplaceOption*>(option.get())) {
+                sink.str("");
+                WriteReplaceTables(sink, *replace, output);
+            }
+        }
+        benchmark::DoNotOptimize(output.Tables().size());
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_WriteTableRecords)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

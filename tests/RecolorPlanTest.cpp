@@ -1,0 +1,379 @@
+// The recolouring plan must give, for every table, exactly the bytes of the
+// run-by-run path (CPcxImage::RecolorData): the plan is only a faster way to
+// the same output. Each test builds images and tables, recolours them both
+// ways and compares.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pcx/PcxEncoding.h"
+#include "pcx/PcxImage.h"
+#include "pcx/RecolorPlan.h"
+#include "support/PcxFixture.h"
+#include "support/ScratchDir.h"
+#include "tables/RemapTable.h"
+
+namespace {
+
+using Limits = CRecolorPlan::Limits;
+
+CPcxImage MakeImage(PaletteKind kind, const Bytes& data)
+{
+    CPcxImage image("plan.pcx");
+    image.m_paletteKind = kind;
+    image.m_header = MakePcxHeader();
+    image.m_data = data;
+    return image;
+}
+
+CRemapTable MakeTable(PaletteKind kind, const std::vector<std::pair<int, int>>& pairs = {})
+{
+    CRemapTable table;
+    table.m_paletteKind = kind;
+    for (const auto& pair : pairs) {
+        table.SetPair(pair.first, pair.second);
+    }
+    return table;
+}
+
+// Empty when equal; otherwise the sizes and the first difference, so that a
+// failure on a long stream stays readable.
+template <typename A, typename B>
+std::string Difference(const A& actual, const B& expected)
+{
+    std::size_t i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) {
+        ++i;
+    }
+    if (i == actual.size() && i == expected.size()) {
+        return "";
+    }
+    return std::to_string(actual.size()) + " bytes instead of " + std::to_string(expected.size()) +
+           ", first difference at byte " + std::to_string(i);
+}
+
+std::string Hex(const std::vector<std::uint8_t>& bytes)
+{
+    std::string text;
+    char digits[4];
+    for (std::uint8_t byte : bytes) {
+        std::snprintf(digits, sizeof digits, "%02X ", byte);
+        text += digits;
+    }
+    return text;
+}
+
+// A run stream with every kind of run, drawing values from `values`: single
+// pixels, 0xC1 runs of any value (also below 0xC0, which the run-by-run rule
+// shortens, unless `canonical`), runs of 2 to 63, zero-length runs, and now
+// and then a last run byte without its value.
+Bytes RandomStream(std::mt19937& random, std::size_t runs, const std::vector<std::uint8_t>& values,
+                   bool canonical = false)
+{
+    Bytes data;
+    std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> length(2, 63);
+    for (std::size_t i = 0; i < runs; ++i) {
+        const std::uint8_t value = values[pick(random)];
+        const int k = kind(random);
+        if ((k < 5 || canonical) && value < 0xC0) {
+            data.push_back(value);
+        } else if (k < 8) {
+            data.insert(data.end(), {0xC1, value});
+        } else if (k < 9) {
+            data.insert(data.end(), {static_cast<std::uint8_t>(0xC0 | length(random)), value});
+        } else {
+            data.insert(data.end(), {0xC0, value});
+        }
+    }
+    if (kind(random) < 3) {
+        data.push_back(static_cast<std::uint8_t>(0xC0 | length(random)));
+    }
+    return data;
+}
+
+// A table that maps `changes` values of `values` elsewhere, often across 0xC0.
+CRemapTable RandomTable(std::mt19937& random, PaletteKind kind, const std::vector<std::uint8_t>& values,
+                        int changes)
+{
+    std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
+    std::uniform_int_distribution<int> target(0, 255);
+    CRemapTable table = MakeTable(kind);
+    for (int i = 0; i < changes; ++i) {
+        table.SetPair(values[pick(random)], target(random));
+    }
+    return table;
+}
+
+// The file the plain path writes: header, run-by-run data, palette block.
+Bytes RunByRunFile(const CPcxImage& image, const CRemapTable& table, bool& recolored)
+{
+    Bytes file = image.m_header;
+    recolored = image.RecolorData(table, file);
+    const PaletteBlock& palette = GetPaletteBlock(table.m_paletteKind);
+    file.insert(file.end(), palette.begin(), palette.end());
+    return file;
+}
+
+// Recolours every table, in order, with the plan and run by run and
+// compares: the stream built afresh (appended after what `out` holds), and
+// the file, which the plan patches from table to table where it can. A
+// refused table leaves `out` and the plan's file as they were.
+void ExpectPlanMatchesRunByRun(const CPcxImage& image, const std::vector<CRemapTable>& tables, Limits limits)
+{
+    CRecolorPlan plan(image, tables, limits);
+    const ByteBuffer prefix = {0x0A, 0x05};
+    for (std::size_t j = 0; j < tables.size(); ++j) {
+        SCOPED_TRACE("table " + std::to_string(j));
+        Bytes expected;
+        const bool recolored = image.RecolorData(tables[j], expected);
+        ByteBuffer out = prefix;
+        ASSERT_EQ(plan.AppendRecolored(tables[j], out), recolored);
+        if (recolored) {
+            expected.insert(expected.begin(), prefix.begin(), prefix.end());
+            ASSERT_EQ(Difference(out, expected), "");
+        } else {
+            ASSERT_EQ(Difference(out, prefix), "");
+        }
+
+        const ByteBuffer before = plan.File();
+        bool fileRecolored = false;
+        const Bytes expectedFile = RunByRunFile(image, tables[j], fileRecolored);
+        ASSERT_EQ(plan.BuildFile(tables[j]), fileRecolored);
+        ASSERT_EQ(Difference(plan.File(), fileRecolored ? ByteBuffer(expectedFile.begin(), expectedFile.end()) : before),
+                  "");
+    }
+}
+
+std::vector<std::uint8_t> AllValues()
+{
+    std::vector<std::uint8_t> values;
+    for (int v = 0; v < 256; ++v) {
+        values.push_back(static_cast<std::uint8_t>(v));
+    }
+    return values;
+}
+
+}  // namespace
+
+TEST(RecolorPlanTest, EdgeStreamsMatchRunByRun)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> pairs;
+        Bytes data;
+    };
+    const Case cases[] = {
+        {"worked example", {{5, 0xC8}, {0x10, 0x11}, {7, 7}}, {0x05, 0xC3, 0x10, 0xC1, 0x07}},
+        {"single pixels grow", {{1, 0xBF}, {2, 0xC0}}, {0x01, 0x02, 0x01, 0x02}},
+        {"C1 runs shrink", {{0xC5, 0x05}}, {0xC1, 0xC5, 0xC1, 0x06, 0xC1, 0xC5}},
+        {"C1 below 0xC0 shrinks with no table change", {}, {0xC1, 0x05, 0xC3, 0x05}},
+        {"grow and shrink side by side", {{1, 0xD0}, {0xD0, 1}}, {0x01, 0xC1, 0xD0, 0x01, 0xC1, 0xD0}},
+        {"zero-length run keeps two bytes", {{9, 0x30}, {0x30, 0xC8}}, {0xC0, 0x09, 0x09, 0xC0, 0x30}},
+        {"trailing run byte kept", {{5, 0xC6}}, {0x05, 0xC5}},
+        {"lone run byte", {{0xFF, 1}}, {0xFF}},
+        {"run of 63", {{0x2A, 0x05}}, {0xFF, 0x2A}},
+        {"entry's low eight bits", {{3, 0x105}, {4, 0x1C8}}, {0x03, 0x04}},
+        {"identity", {}, {0x05, 0xC3, 0x10, 0xC1, 0xF0, 0xC0, 0x00}},
+        {"empty data", {{0, 1}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CPcxImage image = MakeImage(PaletteKind::Win, c.data);
+        for (std::size_t blockSize : {2, 3, 32768}) {
+            SCOPED_TRACE("block size " + std::to_string(blockSize));
+            ExpectPlanMatchesRunByRun(image, {MakeTable(PaletteKind::Win, c.pairs)}, {blockSize, 0});
+        }
+    }
+}
+
+TEST(RecolorPlanTest, WorkedExampleGivesTheRunByRunBytes)
+{
+    const CPcxImage image = MakeImage(PaletteKind::Dos, {0x05, 0xC3, 0x10, 0xC1, 0x07});
+    const std::vector<CRemapTable> tables = {MakeTable(PaletteKind::Dos, {{5, 0xC8}, {0x10, 0x11}})};
+    CRecolorPlan plan(image, tables);
+    ByteBuffer out;
+    ASSERT_TRUE(plan.AppendRecolored(tables[0], out));
+    EXPECT_TRUE(plan.Covers(tables[0]));
+    EXPECT_EQ(Hex(Bytes(out.begin(), out.end())), "C1 C8 C3 11 07 ");
+}
+
+// Random streams over many block sizes, budgets and palette pairs. A budget
+// of one position lists almost nothing, so those tables go run by run; the
+// others are patched and spliced.
+TEST(RecolorPlanTest, RandomStreamsMatchRunByRun)
+{
+    struct Case {
+        const char* name;
+        std::size_t runs;
+        Limits limits;
+        PaletteKind imageKind;
+        PaletteKind tableKind;
+        bool fewValues;
+    };
+    const Case cases[] = {
+        {"tiny blocks", 400, {2, 0}, PaletteKind::Win, PaletteKind::Win, false},
+        {"odd blocks", 900, {7, 0}, PaletteKind::Dos, PaletteKind::Dos, false},
+        {"64-byte blocks", 3000, {64, 0}, PaletteKind::Dos, PaletteKind::Dos, true},
+        {"default blocks, long stream", 120000, {}, PaletteKind::Dos, PaletteKind::Dos, false},
+        {"largest blocks", 70000, {65535, 0}, PaletteKind::Win, PaletteKind::Win, true},
+        {"block size above the largest", 70000, {1000000, 0}, PaletteKind::Win, PaletteKind::Win, true},
+        {"budget of one position", 2000, {128, 1}, PaletteKind::Dos, PaletteKind::Dos, false},
+        {"budget of part of the stream", 5000, {256, 1500}, PaletteKind::Win, PaletteKind::Win, true},
+        {"dos image, win tables", 3000, {100, 0}, PaletteKind::Dos, PaletteKind::Win, false},
+        {"win image, dos tables", 3000, {100, 0}, PaletteKind::Win, PaletteKind::Dos, false},
+    };
+    std::mt19937 random(20240611);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> values =
+            c.fewValues ? std::vector<std::uint8_t>{0x00, 0x07, 0x3F, 0xBF, 0xC0, 0xC1, 0xD7, 0xFF} : AllValues();
+        const CPcxImage image = MakeImage(c.imageKind, RandomStream(random, c.runs, values));
+        std::vector<CRemapTable> tables = {MakeTable(c.tableKind)};
+        for (int changes : {1, 2, 5, 20, 60, 200}) {
+            tables.push_back(RandomTable(random, c.tableKind, values, changes));
+        }
+        ExpectPlanMatchesRunByRun(image, tables, c.limits);
+    }
+}
+
+// Images between palettes whose colours the table's palette lacks are
+// refused by both paths; with colours it has they recolour alike.
+TEST(RecolorPlanTest, MissingColoursAreRefusedLikeRunByRun)
+{
+    struct Case {
+        const char* name;
+        PaletteKind imageKind;
+        Bytes data;
+    };
+    // DOS 0x20 and 0x88 are not in the Windows palette; Windows 0x01 to 0x06
+    // are not in the DOS palette.
+    const Case cases[] = {
+        {"dos 0x20 pixel", PaletteKind::Dos, {0x05, 0x20}},
+        {"dos 0x88 in a run", PaletteKind::Dos, {0xC5, 0x88, 0x05}},
+        {"dos 0x88 in a zero-length run", PaletteKind::Dos, {0x07, 0xC0, 0x88}},
+        {"win 0x06 in a short run", PaletteKind::Win, {0xC1, 0x06}},
+        {"all present", PaletteKind::Dos, {0x01, 0xC2, 0x10, 0xC1, 0xF5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PaletteKind other = c.imageKind == PaletteKind::Dos ? PaletteKind::Win : PaletteKind::Dos;
+        const CPcxImage image = MakeImage(c.imageKind, c.data);
+        ExpectPlanMatchesRunByRun(image, {MakeTable(other), MakeTable(other, {{0x10, 0xC8}}), MakeTable(c.imageKind)},
+                                  {});
+    }
+}
+
+TEST(RecolorPlanTest, TablesChangingUnlistedValuesGoRunByRun)
+{
+    std::mt19937 random(7);
+    // Canonical: no 0xC1 run below 0xC0, which every table would shorten.
+    const CPcxImage image = MakeImage(PaletteKind::Win, RandomStream(random, 4000, AllValues(), true));
+    const CRemapTable changesOne = MakeTable(PaletteKind::Win, {{0x40, 0x41}});
+    const CRemapTable changesMany = RandomTable(random, PaletteKind::Win, AllValues(), 200);
+    const std::vector<CRemapTable> tables = {changesOne, changesMany, changesOne};
+
+    const CRecolorPlan roomy(image, tables, {});
+    EXPECT_TRUE(roomy.Covers(changesOne));
+    EXPECT_TRUE(roomy.Covers(changesMany));
+
+    // Room for the value that most tables change, not for the others.
+    const CRecolorPlan tight(image, tables, {32768, image.m_data.size() / 100});
+    EXPECT_TRUE(tight.Covers(changesOne));
+    EXPECT_FALSE(tight.Covers(changesMany));
+    ExpectPlanMatchesRunByRun(image, tables, {32768, image.m_data.size() / 100});
+}
+
+// Tables made like those of a combine section: table (a, b) joins part a of
+// one replacement with part b of another, b changing fastest, so that
+// neighbours share most entries. The second replacement's values cross
+// 0xC0 in its later parts only, so runs keep their lengths over several
+// tables and then change them.
+std::vector<CRemapTable> CombinedTables(std::mt19937& random, PaletteKind kind, const std::vector<std::uint8_t>& first,
+                                        const std::vector<std::uint8_t>& second, int parts)
+{
+    std::uniform_int_distribution<int> low(0, 0xBF);
+    std::uniform_int_distribution<int> high(0xC0, 0xFF);
+    std::uniform_int_distribution<int> any(0, 255);
+    std::vector<std::vector<std::pair<int, int>>> firstParts(parts);
+    std::vector<std::vector<std::pair<int, int>>> secondParts(parts);
+    for (int p = 0; p < parts; ++p) {
+        for (std::uint8_t v : first) {
+            firstParts[p].push_back({v, any(random)});
+        }
+        for (std::uint8_t v : second) {
+            const bool sameSide = p < parts / 2;
+            const bool isLow = v < 0xC0;
+            secondParts[p].push_back({v, sameSide == isLow ? low(random) : high(random)});
+        }
+    }
+    std::vector<CRemapTable> tables;
+    for (int a = 0; a < parts; ++a) {
+        for (int b = 0; b < parts; ++b) {
+            CRemapTable table = MakeTable(kind, firstParts[a]);
+            for (const auto& pair : secondParts[b]) {
+                table.SetPair(pair.first, pair.second);
+            }
+            tables.push_back(table);
+        }
+    }
+    return tables;
+}
+
+// Most of these tables are patched into the last file; some splice blocks,
+// some land between a refused and an uncovered table.
+TEST(RecolorPlanTest, NeighbouringTablesPatchTheLastFile)
+{
+    struct Case {
+        const char* name;
+        std::size_t runs;
+        Limits limits;
+        bool canonical;
+    };
+    const Case cases[] = {
+        {"default blocks", 60000, {}, true},
+        {"small blocks", 6000, {64, 0}, true},
+        {"tiny blocks, short runs below 0xC0", 3000, {5, 0}, false},
+        {"tight budget", 6000, {128, 600}, true},
+    };
+    std::mt19937 random(5150);
+    const std::vector<std::uint8_t> first = {0x10, 0x11, 0x12, 0xC4, 0xC5};
+    const std::vector<std::uint8_t> second = {0x20, 0x21, 0x7F, 0xD0, 0xFE};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CPcxImage image = MakeImage(PaletteKind::Dos, RandomStream(random, c.runs, AllValues(), c.canonical));
+        std::vector<CRemapTable> tables = CombinedTables(random, PaletteKind::Dos, first, second, 6);
+        // A refused table and one in the other palette in the middle.
+        tables.insert(tables.begin() + 9, MakeTable(PaletteKind::Win));
+        tables.insert(tables.begin() + 15, MakeTable(PaletteKind::Win, {{0x10, 0x11}}));
+        ExpectPlanMatchesRunByRun(image, tables, c.limits);
+    }
+}
+
+// Writing through a plan gives the same files as writing without one, for
+// every table, while the plan keeps its file from table to table.
+TEST(RecolorPlanTest, WriteRecoloredThroughAPlanWritesTheSameFiles)
+{
+    std::mt19937 random(99);
+    const ScratchDir dir;
+    CPcxImage image = MakeImage(PaletteKind::Dos, RandomStream(random, 20000, AllValues()));
+    image.m_name = dir.PathOf("art.pcx");
+    std::vector<CRemapTable> tables = CombinedTables(random, PaletteKind::Dos, {0x01, 0xE0}, {0x33, 0xC1}, 3);
+    for (int changes : {0, 40, 150}) {
+        tables.push_back(RandomTable(random, PaletteKind::Dos, AllValues(), changes));
+    }
+    CRecolorPlan plan(image, tables);
+    for (std::uint32_t j = 0; j < tables.size(); ++j) {
+        SCOPED_TRACE("table " + std::to_string(j));
+        const std::string name = "art_" + std::to_string(j) + ".pcx";
+        image.WriteRecolored(j, tables[j]);
+        const std::string plain = dir.Read(name);
+        image.WriteRecolored(j, tables[j], plan);
+        EXPECT_EQ(dir.Read(name), plain);
+    }
+}
