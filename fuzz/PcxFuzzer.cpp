@@ -1,10 +1,15 @@
 // Arbitrary bytes as a PCX file: loading must reject or accept them without
 // reading outside the buffer, and an accepted image must recolour with any
 // table into a run stream that decodes to the same runs with the values
-// remapped. Each input is tried twice: as it stands, and with a valid palette
-// block appended, so that mutated palettes do not keep the fuzzer away from
-// the recolouring code.
+// remapped. The recolouring plan, which patches each output file from the
+// one before in place of walking the stream run by run, must give the same
+// bytes for any order of tables, with block sizes and position budgets small
+// enough to reach its block edges and fallbacks.
+// Each input is tried twice: as it stands, and with a valid palette block
+// appended, so that mutated palettes do not keep the fuzzer away from the
+// recolouring code.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +21,7 @@
 #include "palette/Palette.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/PcxImage.h"
+#include "pcx/RecolorPlan.h"
 #include "tables/RemapTable.h"
 
 namespace {
@@ -73,6 +79,14 @@ std::vector<CRemapTable> MakeTables()
                 static_cast<std::int32_t>(0x80000000u | static_cast<std::uint32_t>(i) << 12) | ((i * 167 + 91) & 0xFF);
         }
         tables.push_back(scrambled);
+
+        // A sparse table, as real ones are: two values swap, across the
+        // line between single-pixel bytes and run bytes.
+        CRemapTable sparse;
+        sparse.m_paletteKind = kind;
+        sparse.m_entries[5] = 0xC8;
+        sparse.m_entries[0xC8] = 5;
+        tables.push_back(sparse);
     }
     return tables;
 }
@@ -126,6 +140,61 @@ void CheckRecolor(const CPcxImage& image, const CRemapTable& table)
     }
 }
 
+// Two filler bytes of the header, which loading never looks at, choose the
+// plan's limits.
+CRecolorPlan::Limits PlanLimits(const CPcxImage& image)
+{
+    CRecolorPlan::Limits limits;
+    if (image.m_header[74] != 0) {
+        limits.blockSize = 2 + image.m_header[74] % 128;
+    }
+    limits.positionBudget = static_cast<std::size_t>(image.m_header[75]) * 3;
+    return limits;
+}
+
+// The whole output file of `table`, built run by run, or nothing when the
+// table's palette lacks a colour of the image.
+std::vector<std::uint8_t> ExpectedFile(const CPcxImage& image, const CRemapTable& table)
+{
+    std::vector<std::uint8_t> file(image.m_header);
+    if (!image.RecolorData(table, file)) {
+        return {};
+    }
+    const PaletteBlock& block = GetPaletteBlock(table.m_paletteKind);
+    file.insert(file.end(), block.begin(), block.end());
+    return file;
+}
+
+bool SameBytes(const ByteBuffer& bytes, const std::vector<std::uint8_t>& expected)
+{
+    return bytes.size() == expected.size() && std::equal(bytes.begin(), bytes.end(), expected.begin());
+}
+
+// The plan builds each file from the one before, so the order of the tables
+// matters: eight filler bytes of the header choose it.
+void CheckPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables)
+{
+    CRecolorPlan plan(image, tables, PlanLimits(image));
+    for (const CRemapTable& table : tables) {
+        std::vector<std::uint8_t> expected;
+        const bool complete = image.RecolorData(table, expected);
+        ByteBuffer out;
+        Require(plan.AppendRecolored(table, out) == complete);
+        Require(complete ? SameBytes(out, expected) : out.empty());
+    }
+    std::vector<std::uint8_t> lastFile;
+    for (std::size_t step = 0; step < 8; ++step) {
+        const CRemapTable& table = tables[image.m_header[76 + step] % tables.size()];
+        const std::vector<std::uint8_t> expected = ExpectedFile(image, table);
+        const bool built = plan.BuildFile(table);
+        Require(built == !expected.empty());
+        if (built) {
+            lastFile = expected;
+        }
+        Require(SameBytes(plan.File(), lastFile));
+    }
+}
+
 void LoadAndRecolor(const std::vector<std::uint8_t>& bytes)
 {
     CPcxImage image("fuzz.pcx");
@@ -141,6 +210,7 @@ void LoadAndRecolor(const std::vector<std::uint8_t>& bytes)
     for (const CRemapTable& table : tables) {
         CheckRecolor(image, table);
     }
+    CheckPlan(image, tables);
 }
 
 }  // namespace
