@@ -22,6 +22,8 @@ public:
 
     /// Appends a built table; its position is its table index.
     void AppendTable(const CRemapTable& table) { m_tables.push_back(table); }
+    /// Makes room for `count` more tables at once.
+    void ReserveTables(std::size_t count) { m_tables.reserve(m_tables.size() + count); }
     const std::vector<CRemapTable>& Tables() const { return m_tables; }
     bool IsVerbose() const { return m_verbose; }
 

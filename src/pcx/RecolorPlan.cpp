@@ -189,6 +189,21 @@ CRecolorPlan::CRecolorPlan(const CPcxImage& image, const std::vector<CRemapTable
         ListPositions(blockCounts);
     }
     m_fileValues.assign(m_valueOfSlot.size(), 0);
+    ReserveFile();
+}
+
+// The file never outgrows the header, the stream with every single pixel
+// grown to two bytes, the palette block and the copy slack. Reserving that
+// once keeps a growing file from being moved, which would hold two copies at
+// a time; the pages never written are never taken from the system.
+void CRecolorPlan::ReserveFile()
+{
+    std::size_t singles = 0;
+    for (std::size_t v = 0; v < kRunFlag; ++v) {
+        singles += m_counts[kSinglePixel][v];
+    }
+    m_file.reserve(m_image->m_header.size() + m_image->m_data.size() + singles + GetPaletteBlock(PaletteKind::Dos).size() +
+                   kCopySlack);
 }
 
 // The values that some table maps to another value, in value order.
@@ -280,9 +295,9 @@ bool CRecolorPlan::CountRuns(std::vector<std::uint16_t>& blockCounts, std::size_
     for (std::size_t key = 0; key < kKeys; ++key) {
         listedKey[key] = m_slots[key % 256] != kNotListed ? 1 : 0;
     }
-    std::vector<std::uint32_t> waiting[kLanes];
-    for (std::vector<std::uint32_t>& lane : waiting) {
-        lane.resize(m_blockSize + 1);
+    std::vector<std::uint32_t, DefaultInitAllocator<std::uint32_t>> waiting[kLanes];
+    for (auto& lane : waiting) {
+        lane.resize(std::min(m_blockSize, m_image->m_data.size()) + 1);
     }
     std::uint16_t* laneCounts[kLanes] = {};
     std::size_t laneStart[kLanes] = {};
@@ -333,6 +348,11 @@ bool CRecolorPlan::CountRuns(std::vector<std::uint16_t>& blockCounts, std::size_
             m_counts[key / 256][key % 256] += blockCounts[b * kKeys + key];
         }
     }
+    for (std::size_t v = 0; v < 256; ++v) {
+        if (IsPresent(v)) {
+            m_presentValues.push_back(static_cast<std::uint8_t>(v));
+        }
+    }
     return listing;
 }
 
@@ -343,12 +363,8 @@ bool CRecolorPlan::IsPresent(std::size_t value) const
 
 bool CRecolorPlan::IsRefused(const ValueMap& map) const
 {
-    for (std::size_t v = 0; v < 256; ++v) {
-        if (map.missing[v] && IsPresent(v)) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(m_presentValues.begin(), m_presentValues.end(),
+                       [&](std::uint8_t v) { return map.missing[v]; });
 }
 
 // Lists the values that the most tables change first, as long as their
@@ -458,11 +474,14 @@ CRecolorPlan::ValueChange CRecolorPlan::ChangeOf(const ValueMap& map, std::size_
     return change;
 }
 
-CRecolorPlan::TableActions CRecolorPlan::PlanTable(const ValueMap& map) const
+// Fills `actions`, whose lists are reused from table to table.
+void CRecolorPlan::PlanTable(const ValueMap& map, TableActions& actions) const
 {
-    TableActions actions;
+    actions.patches.clear();
+    actions.lengthChanges.clear();
+    actions.covered = true;
     std::size_t size = m_image->m_data.size();
-    for (std::size_t v = 0; v < 256; ++v) {
+    for (std::size_t v : m_presentValues) {
         const ValueChange change = ChangeOf(map, v);
         if (!change.Any()) {
             continue;
@@ -470,7 +489,7 @@ CRecolorPlan::TableActions CRecolorPlan::PlanTable(const ValueMap& map) const
         const std::size_t slot = m_slots[v];
         if (slot == kNotListed) {
             actions.covered = false;
-            return actions;
+            return;
         }
         if (change.patched) {
             actions.patches.push_back({slot, change.value});
@@ -485,12 +504,13 @@ CRecolorPlan::TableActions CRecolorPlan::PlanTable(const ValueMap& map) const
         }
     }
     actions.outputSize = size;
-    return actions;
 }
 
 bool CRecolorPlan::Covers(const CRemapTable& table) const
 {
-    return PlanTable(MakeValueMap(m_image->m_paletteKind, table)).covered;
+    TableActions actions;
+    PlanTable(MakeValueMap(m_image->m_paletteKind, table), actions);
+    return actions.covered;
 }
 
 bool CRecolorPlan::AppendRecolored(const CRemapTable& table, ByteBuffer& out)
@@ -499,7 +519,8 @@ bool CRecolorPlan::AppendRecolored(const CRemapTable& table, ByteBuffer& out)
     if (IsRefused(map)) {
         return false;
     }
-    const TableActions actions = PlanTable(map);
+    TableActions& actions = m_actions;
+    PlanTable(map, actions);
     if (!actions.covered) {
         std::vector<std::uint8_t> recolored;
         m_image->RecolorData(table, recolored);
@@ -519,7 +540,8 @@ bool CRecolorPlan::BuildFile(const CRemapTable& table)
     if (IsRefused(map)) {
         return false;
     }
-    const TableActions actions = PlanTable(map);
+    TableActions& actions = m_actions;
+    PlanTable(map, actions);
     if (!actions.covered) {
         std::vector<std::uint8_t> recolored;
         m_image->RecolorData(table, recolored);
@@ -568,10 +590,11 @@ void CRecolorPlan::RebuildFile(const CRemapTable& table, const ValueMap& map, co
 // differ from the file's are written, at their positions in the file.
 void CRecolorPlan::UpdateFile(const ValueMap& map)
 {
-    std::vector<Patch> changes;
+    std::vector<Patch>& changes = m_changes;
+    changes.clear();
     for (std::size_t slot = 0; slot < m_valueOfSlot.size(); ++slot) {
         const std::size_t v = m_valueOfSlot[slot];
-        if (IsPresent(v) && map.values[v] != m_fileValues[slot]) {
+        if (map.values[v] != m_fileValues[slot] && IsPresent(v)) {
             changes.push_back({slot, map.values[v]});
         }
     }

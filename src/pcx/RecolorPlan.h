@@ -128,6 +128,7 @@ private:
         std::vector<LengthChange> lengthChanges;
     };
 
+    void ReserveFile();
     void CutBlocks();
     std::size_t RunBoundaryBefore(std::size_t start, std::size_t limit) const;
     void ListMappedValues(const std::vector<CRemapTable>& tables);
@@ -138,7 +139,7 @@ private:
     bool IsPresent(std::size_t value) const;
     bool IsRefused(const ValueMap& map) const;
     ValueChange ChangeOf(const ValueMap& map, std::size_t v) const;
-    TableActions PlanTable(const ValueMap& map) const;
+    void PlanTable(const ValueMap& map, TableActions& actions) const;
     std::uint8_t* WriteData(const TableActions& actions, std::uint8_t* out, Layout* layout);
     void RebuildFile(const CRemapTable& table, const ValueMap& map, const TableActions& actions);
     void UpdateFile(const ValueMap& map);
@@ -156,6 +157,8 @@ private:
     std::size_t m_blockSize;
     /// Occurrences of each value as a value byte, per kind of run.
     std::array<std::array<std::uint32_t, 256>, 3> m_counts{};
+    /// The values that occur, in order.
+    std::vector<std::uint8_t> m_presentValues;
     /// The slot of each listed value, kNotListed for the others.
     std::array<std::size_t, 256> m_slots{};
     std::vector<std::size_t> m_valueOfSlot;
@@ -173,7 +176,7 @@ private:
     Layout m_fileLayout;
     /// Output positions in spliced blocks, beside m_positions, and for
     /// each block and slot the layout they were worked out for.
-    std::vector<std::uint16_t> m_outputPositions;
+    std::vector<std::uint16_t, DefaultInitAllocator<std::uint16_t>> m_outputPositions;
     std::vector<std::uint32_t> m_outputLayouts;
     std::uint32_t m_layoutNumber = 0;
     /// The block whose splice points m_growMarks, m_dropMarks and
@@ -184,6 +187,8 @@ private:
     std::vector<std::uint64_t> m_dropMarks;
     std::vector<std::int32_t> m_shiftBefore;
 
+    TableActions m_actions;
+    std::vector<Patch> m_changes;
     std::vector<std::uint8_t> m_blockCopy;
     std::vector<std::uint64_t> m_spliceMarks;
 };

@@ -27,8 +27,15 @@ const std::array<std::uint32_t, 256>& CrossPaletteIndices(PaletteKind source, Pa
 
 ValueMap MakeValueMap(PaletteKind imageKind, const CRemapTable& table)
 {
-    const std::array<std::uint32_t, 256>& indices = CrossPaletteIndices(imageKind, table.m_paletteKind);
     ValueMap map;
+    // Within one palette every index keeps its colour.
+    if (imageKind == table.m_paletteKind) {
+        for (std::size_t v = 0; v < 256; ++v) {
+            map.values[v] = static_cast<std::uint8_t>(table.m_entries[v] & 0xFF);
+        }
+        return map;
+    }
+    const std::array<std::uint32_t, 256>& indices = CrossPaletteIndices(imageKind, table.m_paletteKind);
     for (std::size_t v = 0; v < 256; ++v) {
         if (indices[v] == kColorNotFound) {
             map.missing[v] = true;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kLineEnd = "\r\n";
+const std::string kLineEnd = "\r\n";
 const char* const kRecordStart = "-1 * 257 00 ";
 constexpr std::size_t kFlushSize = 1 << 20;
 
@@ -42,7 +42,7 @@ void AppendWords(std::string& out, std::vector<std::string>::const_iterator firs
     }
 }
 
-void AppendRecordLine(std::string& out, const CRemapTable& table)
+void AppendRecordLineDigitByDigit(std::string& out, const CRemapTable& table)
 {
     out.append(kRecordStart);
     for (std::int32_t entry : table.m_entries) {
@@ -51,32 +51,109 @@ void AppendRecordLine(std::string& out, const CRemapTable& table)
     }
 }
 
-void AppendTableComment(std::string& out, bool verbose, std::uint32_t k, std::uint32_t count,
+// The record line of the identity table: every entry below 256 is written
+// in two digits, so a table's line is this one with its changed entries
+// overwritten in place.
+const std::string& IdentityRecordLine()
+{
+    static const std::string line = [] {
+        std::string text;
+        AppendRecordLineDigitByDigit(text, CRemapTable());
+        return text;
+    }();
+    return line;
+}
+
+// Only the entries at `sources` can differ from the identity.
+void AppendRecordLine(std::string& out, const CRemapTable& table, const std::vector<std::int32_t>& sources)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    const std::size_t start = out.size();
+    out.append(IdentityRecordLine());
+    char* entries = &out[start + std::char_traits<char>::length(kRecordStart)];
+    for (std::int32_t source : sources) {
+        if (source < 0 || static_cast<std::size_t>(source) >= table.m_entries.size()) {
+            continue;
+        }
+        const auto entry = static_cast<std::uint32_t>(table.m_entries[static_cast<std::size_t>(source)]);
+        if (entry > 0xFF) {
+            out.resize(start);
+            AppendRecordLineDigitByDigit(out, table);
+            return;
+        }
+        entries[3 * source] = kDigits[entry >> 4];
+        entries[3 * source + 1] = kDigits[entry & 0xF];
+    }
+}
+
+// ParseIndexText for the index texts an option holds, which are lowercase
+// hexadecimal of at most eight digits; any other text goes the long way.
+std::int32_t ReadIndexText(const std::string& text)
+{
+    if (text.empty() || text.size() > 8) {
+        return ParseIndexText(text);
+    }
+    std::uint32_t value = 0;
+    for (char c : text) {
+        std::uint32_t digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<std::uint32_t>(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            digit = static_cast<std::uint32_t>(c - 'a' + 10);
+        } else {
+            return ParseIndexText(text);
+        }
+        value = value << 4 | digit;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+// What the comment lines of an option's tables share: the heading without
+// its number and the whole sources line.
+struct CommentParts {
+    std::string heading;
+    bool numbered = false;
+    std::string sourcesLine;
+    std::size_t namesPerTable = 0;
+};
+
+CommentParts MakeCommentParts(const CReplaceOption& option, std::uint32_t count)
+{
+    CommentParts parts;
+    if (!option.GetName().empty()) {
+        parts.heading = "// Replace: " + option.GetName();
+        parts.numbered = option.From().size() < option.To().size();
+    }
+    parts.sourcesLine = "// from : ";
+    AppendWords(parts.sourcesLine, option.FromNames().begin(), option.FromNames().end());
+    parts.sourcesLine.append(kLineEnd);
+    // Display names are shared out among the tables by count.
+    parts.namesPerTable = count == 0 ? 0 : option.ToNames().size() / count;
+    return parts;
+}
+
+void AppendTableComment(std::string& out, bool verbose, std::uint32_t k, const CommentParts& parts,
                         const CReplaceOption& option)
 {
-    const std::vector<std::string>& from = option.From();
-    const std::vector<std::string>& to = option.To();
-    const std::vector<std::string>& toNames = option.ToNames();
-    if (!option.GetName().empty()) {
-        out.append("// Replace: ").append(option.GetName());
-        if (from.size() < to.size()) {
+    if (!parts.heading.empty()) {
+        out.append(parts.heading);
+        if (parts.numbered) {
             out.push_back('(');
             AppendUpperHex(out, k, 1);
             out.push_back(')');
         }
         out.append(kLineEnd);
     }
-    out.append("// from : ");
-    AppendWords(out, option.FromNames().begin(), option.FromNames().end());
-    out.append(kLineEnd);
+    out.append(parts.sourcesLine);
 
-    // Display names are shared out among the tables by count.
-    const std::size_t namesPerTable = count == 0 ? 0 : toNames.size() / count;
-    const auto firstName = toNames.begin() + static_cast<std::ptrdiff_t>(namesPerTable * k);
+    const std::vector<std::string>& toNames = option.ToNames();
+    const auto firstName = toNames.begin() + static_cast<std::ptrdiff_t>(parts.namesPerTable * k);
     out.append("// to :   ");
-    AppendWords(out, firstName, firstName + static_cast<std::ptrdiff_t>(namesPerTable));
+    AppendWords(out, firstName, firstName + static_cast<std::ptrdiff_t>(parts.namesPerTable));
 
     if (verbose) {
+        const std::vector<std::string>& from = option.From();
+        const std::vector<std::string>& to = option.To();
         out.append(kLineEnd).append("// replaces: ");
         AppendWords(out, from.begin(), from.end());
         const auto firstTarget = to.begin() + static_cast<std::ptrdiff_t>(from.size() * k);
@@ -91,7 +168,7 @@ void WriteTableComment(const CRemapOutput& job, std::uint32_t k, std::uint32_t c
                        const CReplaceOption& option)
 {
     std::string out;
-    AppendTableComment(out, job.IsVerbose(), k, count, option);
+    AppendTableComment(out, job.IsVerbose(), k, MakeCommentParts(option, count), option);
     stream.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
@@ -105,9 +182,11 @@ void WriteReplaceTables(std::ostream& stream, const CReplaceOption& option, CRem
     std::vector<std::int32_t> sources;
     sources.reserve(option.From().size());
     for (const std::string& text : option.From()) {
-        sources.push_back(ParseIndexText(text));
+        sources.push_back(ReadIndexText(text));
     }
 
+    const CommentParts parts = MakeCommentParts(option, count);
+    job.ReserveTables(count);
     std::string out;
     out.reserve(kFlushSize + 4096);
     for (std::uint32_t k = 0; k < count; ++k) {
@@ -117,15 +196,14 @@ void WriteReplaceTables(std::ostream& stream, const CReplaceOption& option, CRem
         CRemapTable table;
         const std::size_t firstTarget = static_cast<std::size_t>(k) * sources.size();
         for (std::size_t i = 0; i < sources.size(); ++i) {
-            table.SetPair(sources[i], ParseIndexText(to[firstTarget + i]));
+            table.SetPair(sources[i], ReadIndexText(to[firstTarget + i]));
         }
         table.m_paletteKind = option.GetPaletteKind();
-        job.AppendTable(table);
-
-        AppendTableComment(out, job.IsVerbose(), k, count, option);
+        AppendTableComment(out, job.IsVerbose(), k, parts, option);
         out.append(kLineEnd);
-        AppendRecordLine(out, table);
+        AppendRecordLine(out, table, sources);
         out.append(kLineEnd).append(kLineEnd);
+        job.AppendTable(table);
         if (out.size() >= kFlushSize) {
             stream.write(out.data(), static_cast<std::streamsize>(out.size()));
             out.clear();
