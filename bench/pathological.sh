@@ -93,7 +93,7 @@ time_once() {
     head -n 40 "$folder/stderr.txt" >&2
     exit 1
   fi
-  echo "scale=3; ($end - $start) / 1000000000" | bc
+  awk -v start="$start" -v end="$end" 'BEGIN { printf "%.3f\n", (end - start) / 1e9 }'
 }
 
 # The time of a run in folder `$1`: runs under a second are repeated and the
@@ -101,10 +101,10 @@ time_once() {
 run_case() {
   local best try
   best=$(time_once "$1")
-  if [ "$(echo "$best < 1" | bc)" = 1 ]; then
+  if awk -v t="$best" 'BEGIN { exit !(t < 1) }'; then
     for try in 2 3; do
       try=$(time_once "$1")
-      [ "$(echo "$try < $best" | bc)" = 1 ] && best=$try
+      if awk -v t="$try" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$try; fi
     done
   fi
   echo "$best"
@@ -135,7 +135,8 @@ for kind in "long line" "short lines" "merges" "value list" "long head" "binary 
     sizes+=("$(stat -c %s "$input")")
     times+=("$(run_case "$folder")")
   done
-  ratio=$(echo "scale=2; t1 = ${times[0]} - $startup; t2 = ${times[1]} - $startup; if (t1 <= 0) t1 = 0.001; t2 / t1" | bc)
+  ratio=$(awk -v a="${times[0]}" -v b="${times[1]}" -v s="$startup" \
+    'BEGIN { t1 = a - s; if (t1 <= 0) t1 = 0.001; printf "%.2f\n", (b - s) / t1 }')
   printf '%-15s %11s %9s %11s %9s %7s  %s\n' "$kind" "${sizes[0]}" "${times[0]}" "${sizes[1]}" "${times[1]}" \
     "$ratio" "$(last_line "$work/2")"
   rm -rf "$work/1" "$work/2"
