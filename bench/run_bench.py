@@ -62,12 +62,14 @@ def check(tools, cwd, arguments):
 
 
 def clean(cwd):
-    """Removes every output of earlier runs and writes back dirty pages, so
-    each timed run starts from the same state."""
+    """Removes every output of earlier runs, so that each timed run creates
+    its files afresh. No sync here: the files are removed long before the
+    kernel would write them back, and the idle time a sync leaves makes the
+    next run several times slower on virtual machines, whichever program it
+    is."""
     for name in glob.glob(os.path.join(cwd, "*_[0-9]*.pcx")) + glob.glob(os.path.join(cwd, "recolor.txt")) + \
             glob.glob(os.path.join(cwd, "floor.txt")):
         os.remove(name)
-    os.sync()
 
 
 class Measure:
@@ -130,7 +132,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("work")
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--pillow-runs", type=int, default=3)
     args = parser.parse_args()
     tools = Tools(os.path.abspath(args.build))
@@ -138,6 +140,7 @@ def main():
 
     print("Generating workloads in %s ..." % work, flush=True)
     subprocess.run([tools.generate, work], check=True)
+    os.sync()
 
     w1 = os.path.join(work, "w1")
     w2 = os.path.join(work, "w2")

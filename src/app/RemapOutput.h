@@ -3,6 +3,7 @@
 // loaded image.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "app/RemapJob.h"
@@ -22,8 +23,14 @@ public:
 
     /// Appends a built table; its position is its table index.
     void AppendTable(const CRemapTable& table) { m_tables.push_back(table); }
-    /// Makes room for `count` more tables at once.
-    void ReserveTables(std::size_t count) { m_tables.reserve(m_tables.size() + count); }
+    /// Makes room for `count` more tables at once; the room grows at least
+    /// twofold, so that many small options do not move the list each time.
+    void ReserveTables(std::size_t count)
+    {
+        if (m_tables.capacity() - m_tables.size() < count) {
+            m_tables.reserve(std::max(m_tables.size() + count, 2 * m_tables.capacity()));
+        }
+    }
     const std::vector<CRemapTable>& Tables() const { return m_tables; }
     bool IsVerbose() const { return m_verbose; }
 

@@ -2,31 +2,22 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <numeric>
 
 #include "pcx/PcxEncoding.h"
 #include "pcx/PcxImage.h"
+#include "pcx/RunStream.h"
 #include "pcx/ValueMap.h"
 #include "tables/RemapTable.h"
 
 namespace {
 
-constexpr std::uint8_t kRunFlag = 0xC0;
-constexpr std::uint8_t kShortRunByte = 0xC1;
+using namespace run_stream;
+
 constexpr std::size_t kNotListed = 256;
 // A block's output is at most twice as long, so it keeps 16-bit offsets.
 constexpr std::size_t kMaxBlockSize = 32767;
 constexpr std::size_t kDefaultBudgetExtra = 65536;
-constexpr std::size_t kLanes = 4;
-
-// The kinds of run a value byte belongs to. Only the first two can change
-// length, and each only one way.
-constexpr std::size_t kSinglePixel = 0;  // a byte below 0xC0
-constexpr std::size_t kShortRun = 1;     // 0xC1 and the value
-constexpr std::size_t kLongRun = 2;      // any other run byte and the value
-constexpr std::size_t kKinds = 3;
-constexpr std::size_t kKeys = kKinds * 256;  // a value byte's key: kind * 256 + value
 
 // Bytes read or written past the end of a copy by CopyInSteps.
 constexpr std::size_t kCopySlack = 16;
@@ -41,100 +32,14 @@ inline void CopyInSteps(std::uint8_t* to, const std::uint8_t* from, std::size_t 
     }
 }
 
-// Decodes the run at data[pos], calls visit(key, position of the value byte)
-// and returns where the next run starts. REQUIRES: pos + 1 < the stream's
-// length. Branch-free: noise is a random mix of single pixels and runs.
-template <typename Visit>
-inline std::size_t StepRun(const std::uint8_t* data, std::size_t pos, Visit&& visit)
+// Asks for the cache line of every fourth position from `position` to `end`
+// of `bytes`: values of a colour ramp lie close together and share lines.
+inline void FetchLines(const std::uint8_t* bytes, const std::uint16_t* position, const std::uint16_t* end)
 {
-    const std::uint8_t byte = data[pos];
-    const std::size_t isRun = byte >> 6 == 3 ? 1 : 0;
-    const std::size_t kind = isRun * (byte == kShortRunByte ? kShortRun : kLongRun);
-    visit(kind * 256 + data[pos + isRun], pos + isRun);
-    return pos + 1 + isRun;
-}
-
-// Decodes the runs of data[pos] up to `end`, the end of a block, one by
-// one, calling visit(key, position of the value byte). Blocks hold whole
-// runs, so a last byte of 0xC0 or more can only be a run byte without a
-// value at the end of the stream; it is stepped over.
-template <typename Visit>
-void DecodeRuns(const std::uint8_t* data, std::size_t pos, std::size_t end, Visit&& visit)
-{
-    while (pos + 1 < end) {
-        pos = StepRun(data, pos, visit);
-    }
-    if (pos + 1 == end && data[pos] < kRunFlag) {
-        visit(kSinglePixel * 256 + data[pos], pos);
+    for (; position < end; position += 4) {
+        __builtin_prefetch(bytes + *position, 1);
     }
 }
-
-// Decodes the listed blocks in four interleaved lanes: each run's decoding
-// waits for the byte before it, so four independent streams of runs keep the
-// processor busy where one would not. Calls begin(lane, block) when a lane
-// takes a block, visit(lane, key, position) for each value byte, and
-// end(lane, block) when the block is done.
-template <typename Begin, typename Visit, typename End>
-void DecodeInLanes(const std::uint8_t* data, const std::vector<std::size_t>& starts,
-                   const std::vector<std::size_t>& blocks, Begin&& begin, Visit&& visit, End&& end)
-{
-    constexpr std::size_t kNoBlock = std::numeric_limits<std::size_t>::max();
-    std::size_t pos[kLanes] = {};
-    std::size_t stop[kLanes] = {};
-    std::size_t block[kLanes] = {};
-    std::size_t queued = 0;
-    const auto take = [&](std::size_t lane) {
-        block[lane] = kNoBlock;
-        pos[lane] = stop[lane] = 0;
-        if (queued < blocks.size()) {
-            block[lane] = blocks[queued++];
-            pos[lane] = starts[block[lane]];
-            stop[lane] = starts[block[lane] + 1];
-            begin(lane, block[lane]);
-        }
-    };
-    const auto finish = [&](std::size_t lane) {
-        if (block[lane] != kNoBlock) {
-            DecodeRuns(data, pos[lane], stop[lane], [&](std::size_t key, std::size_t at) { visit(lane, key, at); });
-            end(lane, block[lane]);
-        }
-    };
-    for (std::size_t lane = 0; lane < kLanes; ++lane) {
-        take(lane);
-    }
-    for (;;) {
-        // Each step moves a lane on by at most two bytes.
-        std::size_t steps = std::numeric_limits<std::size_t>::max();
-        for (std::size_t lane = 0; lane < kLanes; ++lane) {
-            steps = std::min(steps, (stop[lane] - pos[lane]) / 2);
-        }
-        for (std::size_t i = 0; i < steps; ++i) {
-            pos[0] = StepRun(data, pos[0], [&](std::size_t key, std::size_t at) { visit(0, key, at); });
-            pos[1] = StepRun(data, pos[1], [&](std::size_t key, std::size_t at) { visit(1, key, at); });
-            pos[2] = StepRun(data, pos[2], [&](std::size_t key, std::size_t at) { visit(2, key, at); });
-            pos[3] = StepRun(data, pos[3], [&](std::size_t key, std::size_t at) { visit(3, key, at); });
-        }
-        bool drained = false;
-        for (std::size_t lane = 0; lane < kLanes; ++lane) {
-            if ((stop[lane] - pos[lane]) / 2 == 0) {
-                finish(lane);
-                drained = drained || queued == blocks.size();
-                take(lane);
-            }
-        }
-        if (drained) {
-            for (std::size_t lane = 0; lane < kLanes; ++lane) {
-                finish(lane);
-            }
-            return;
-        }
-    }
-}
-
-// Positions ahead of the one being written whose cache line is fetched: the
-// file was last read by the write of the previous table, so the lines a
-// patch touches are rarely in the cache.
-constexpr std::ptrdiff_t kPrefetchAhead = 32;
 
 // Writes `value` at every position from `position` to `end` of `bytes`.
 // `value` is passed by value so that the stores cannot change it, and the
@@ -598,19 +503,33 @@ void CRecolorPlan::UpdateFile(const ValueMap& map)
             changes.push_back({slot, map.values[v]});
         }
     }
-    // From the last block back: the write of the previous file read it from
-    // front to back, so its end is the likeliest to be still in the cache.
     std::uint8_t* data = m_file.data() + m_image->m_header.size();
-    for (std::size_t b = m_blockStarts.size() - 1; b-- > 0;) {
+    const std::size_t blocks = m_blockStarts.size() - 1;
+    // The positions of a changed value in a block, where the file holds them.
+    const auto positionsOf = [&](std::size_t block, std::size_t slot, std::size_t& count) -> const std::uint16_t* {
+        const std::size_t first = RangeIndex(block, slot, 0);
+        count = m_ranges[first + kKinds] - m_ranges[first];
+        if (count == 0 || m_fileLayout.spliced[block] == 0) {
+            return m_positions.data() + m_ranges[first];
+        }
+        return OutputPositions(block, slot);
+    };
+    // The file was last read by the write of the previous table, so the
+    // lines to be patched are rarely in the cache: all are asked for first,
+    // so that they arrive together rather than one after another.
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::uint8_t* blockOutput = data + m_fileLayout.blockOutputs[b];
+        for (const Patch& change : changes) {
+            std::size_t count = 0;
+            const std::uint16_t* positions = positionsOf(b, change.slot, count);
+            FetchLines(blockOutput, positions, positions + count);
+        }
+    }
+    for (std::size_t b = 0; b < blocks; ++b) {
         std::uint8_t* blockOutput = data + m_fileLayout.blockOutputs[b];
         for (const Patch& change : changes) {
-            const std::size_t first = RangeIndex(b, change.slot, 0);
-            const std::size_t count = m_ranges[first + kKinds] - m_ranges[first];
-            if (count == 0) {
-                continue;
-            }
-            const std::uint16_t* positions = m_fileLayout.spliced[b] != 0 ? OutputPositions(b, change.slot)
-                                                                          : m_positions.data() + m_ranges[first];
+            std::size_t count = 0;
+            const std::uint16_t* positions = positionsOf(b, change.slot, count);
             StoreAt(blockOutput, positions, positions + count, change.value);
         }
     }
