@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -371,18 +372,19 @@ TEST(MergeCompleteTest, ReceiverKeepsNameAndPlaceAndAbsorbedOptionsAreDestroyed)
     CRemapJob job;
     Define(job, ReplaceSection("Z", "1", "2") + ReplaceSection("A", "3", "4") + ReplaceSection("Y", "5", "6") +
                     ReplaceSection("B", "7", "8"));
-    const std::weak_ptr<COptionObject> b = job.Options()[3];
+    const std::weak_ptr<COptionObject> b = *std::next(job.Options().begin(), 3);
     Define(job, "[merge]\nmerge = A B\n");
 
     ASSERT_EQ(job.Options().size(), 4u);
+    const std::vector<std::shared_ptr<COptionObject>> listed(job.Options().begin(), job.Options().end());
     const Names names = {"Z", "A", "Y"};
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const auto* replace = dynamic_cast<const CReplaceOption*>(job.Options()[i].get());
+        const auto* replace = dynamic_cast<const CReplaceOption*>(listed[i].get());
         ASSERT_NE(replace, nullptr) << i;
         EXPECT_EQ(replace->GetName(), names[i]);
     }
-    EXPECT_NE(dynamic_cast<const CMergeOption*>(job.Options()[3].get()), nullptr);
-    EXPECT_EQ(job.Options()[1].get(), job.FindReplaceOption("A"));
+    EXPECT_NE(dynamic_cast<const CMergeOption*>(listed[3].get()), nullptr);
+    EXPECT_EQ(listed[1].get(), job.FindReplaceOption("A"));
     EXPECT_TRUE(b.expired());
 }
 

@@ -1,6 +1,7 @@
 #include "app/RemapJob.h"
 
 #include <algorithm>
+#include <iterator>
 #include <iostream>
 
 #include <boost/program_options.hpp>
@@ -31,6 +32,7 @@ CRemapJob::CRemapJob(const CRemapJob& other)
       m_replacesByName(other.m_replacesByName),
       m_generic(other.m_generic)
 {
+    IndexPositions();
 }
 
 CRemapJob::CRemapJob(CRemapJob&& other) noexcept = default;
@@ -106,7 +108,17 @@ CGenericOption* CRemapJob::FindGenericOption() const
 void CRemapJob::AppendOption(std::unique_ptr<COptionObject> option)
 {
     IndexOption(option.get());
+    const COptionObject* listed = option.get();
     m_options.push_back(std::move(option));
+    m_positions.emplace(listed, std::prev(m_options.end()));
+}
+
+void CRemapJob::IndexPositions()
+{
+    m_positions.clear();
+    for (auto entry = m_options.begin(); entry != m_options.end(); ++entry) {
+        m_positions.emplace(entry->get(), entry);
+    }
 }
 
 // Keeps the first of each name, as a scan of the list in order would find.
@@ -125,9 +137,8 @@ void CRemapJob::IndexOption(COptionObject* option)
 
 void CRemapJob::RemoveOption(const COptionObject* option)
 {
-    const auto listed = std::find_if(m_options.begin(), m_options.end(),
-                                     [option](const std::shared_ptr<COptionObject>& entry) { return entry.get() == option; });
-    if (listed == m_options.end()) {
+    const auto listed = m_positions.find(option);
+    if (listed == m_positions.end()) {
         return;
     }
     if (const auto* replace = dynamic_cast<const CReplaceOption*>(option)) {
@@ -142,5 +153,6 @@ void CRemapJob::RemoveOption(const COptionObject* option)
     } else if (option == m_generic) {
         m_generic = nullptr;
     }
-    m_options.erase(listed);
+    m_options.erase(listed->second);
+    m_positions.erase(listed);
 }

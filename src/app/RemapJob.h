@@ -4,6 +4,7 @@
 // (CRemapOutput) is then made from the finished job.
 #pragma once
 
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,7 +22,9 @@ class CGenericOption;
 /// them, and only the reader and a merge ever destroy one.
 class CRemapJob {
 public:
-    using OptionList = std::vector<std::shared_ptr<COptionObject>>;
+    /// The accepted options in the order their sections were closed. A list,
+    /// so that a merge removes the options it absorbs in constant time.
+    using OptionList = std::list<std::shared_ptr<COptionObject>>;
 
     /// Runs the input stage: command line, option file, images.
     CRemapJob(int argc, const char* const argv[]);
@@ -89,6 +92,7 @@ protected:
 private:
     void AppendOption(std::unique_ptr<COptionObject> option);
     void IndexOption(COptionObject* option);
+    void IndexPositions();
 
     // Constant-time lookups beside m_options. Colour names are unique among
     // accepted colour options; replace names need not be, so each name keeps
@@ -96,4 +100,5 @@ private:
     std::unordered_map<std::string, CColorOption*> m_colorsByName;
     std::unordered_map<std::string, std::vector<CReplaceOption*>> m_replacesByName;
     CGenericOption* m_generic = nullptr;
+    std::unordered_map<const COptionObject*, OptionList::iterator> m_positions;
 };

@@ -1,5 +1,6 @@
 #include "tables/TableWriter.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace {
 const std::string kLineEnd = "\r\n";
 const char* const kRecordStart = "-1 * 257 00 ";
 constexpr std::size_t kFlushSize = 1 << 20;
+constexpr std::size_t kBlockEstimate = 1024;
 
 // Uppercase hex of the 32 unsigned bits of `value`, at least `minDigits`.
 void AppendUpperHex(std::string& out, std::uint32_t value, int minDigits)
@@ -188,7 +190,9 @@ void WriteReplaceTables(std::ostream& stream, const CReplaceOption& option, CRem
     const CommentParts parts = MakeCommentParts(option, count);
     job.ReserveTables(count);
     std::string out;
-    out.reserve(kFlushSize + 4096);
+    // Room for the option's blocks up to one flush: a whole flush buffer for
+    // every small option would cost more than writing its table.
+    out.reserve(std::min<std::size_t>(kFlushSize, std::size_t{count} * kBlockEstimate) + kBlockEstimate);
     for (std::uint32_t k = 0; k < count; ++k) {
         if (count > 100 && k % 100 == 99) {
             PrintLine(std::to_string(k + 1) + "th table");
