@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Runs the benchmark's workloads and prints one table.
 
-For each workload, in the same run and interleaved: Tintbrook, the floor (a
-program that writes each input unchanged under every output name, or `cat`
-of the expected table file) and, for the image workloads, the same job done
+For each workload, in the same run: Tintbrook and the floor (a program that
+writes each input unchanged under every output name, or `cat` of the
+expected table file) in turns, and for the image workloads the same job done
 with Pillow. Times are wall-clock medians; Tintbrook's peak memory is the
 largest "Maximum resident set size" that /usr/bin/time -v reports. After
 every Tintbrook run its table file and output images are checked byte for
@@ -89,33 +89,49 @@ class Measure:
 
 
 def image_workload(tools, cwd, images, tables, runs, pillow_runs):
+    """Times the floor and Tintbrook in turns, each going first every other
+    time, after one untimed run of the floor; then Pillow. A run right after
+    many freshly written files were removed pays for that on some file
+    systems, so Pillow's runs come last."""
     tb, floor, pillow = Measure(), Measure(), Measure()
+    floor_command = [tools.floor, str(tables)] + images
+    tb_command = [tools.tintbrook, "-c", "options.ini"] + sum((["-a", i] for i in images), [])
     notes = []
+    clean(cwd)
+    run_timed(floor_command, cwd, "floor.log")
     for rep in range(runs):
-        clean(cwd)
-        floor.add(*run_timed([tools.floor, str(tables)] + images, cwd, "floor.log"))
-        clean(cwd)
-        tb.add(*run_timed([tools.tintbrook, "-c", "options.ini"] + sum((["-a", i] for i in images), []),
-                          cwd, "tintbrook.log"))
-        notes = [check(tools, cwd, ["text", "expected.txt", "recolor.txt"]),
-                 check(tools, cwd, ["images", "tables.bin"] + images)]
-        if rep < pillow_runs:
+        for program in (("floor", "tb") if rep % 2 == 0 else ("tb", "floor")):
             clean(cwd)
-            pillow.add(*run_timed([PYTHON, tools.pillow, "tables.bin", ".."] + images, cwd, "pillow.log"))
+            if program == "floor":
+                floor.add(*run_timed(floor_command, cwd, "floor.log"))
+            else:
+                tb.add(*run_timed(tb_command, cwd, "tintbrook.log"))
+                notes = [check(tools, cwd, ["text", "expected.txt", "recolor.txt"]),
+                         check(tools, cwd, ["images", "tables.bin"] + images)]
+    for _ in range(pillow_runs):
+        clean(cwd)
+        pillow.add(*run_timed([PYTHON, tools.pillow, "tables.bin", ".."] + images, cwd, "pillow.log"))
     clean(cwd)
     return tb, floor, pillow, notes
 
 
 def table_workload(tools, cwd, runs, with_floor):
+    """Times Tintbrook, and `cat` of the expected table file when asked, in
+    turns after one untimed run of each."""
     tb, floor = Measure(), Measure()
+    tb_command = [tools.tintbrook, "-c", "options.ini"]
     notes = []
-    for _ in range(runs):
-        if with_floor:
+    clean(cwd)
+    run_timed(tb_command, cwd, "tintbrook.log")
+    for rep in range(runs):
+        order = ("floor", "tb") if rep % 2 == 0 else ("tb", "floor")
+        for program in order:
             clean(cwd)
-            floor.add(*run_timed(["cat", "expected.txt"], cwd, "floor.txt"))
-        clean(cwd)
-        tb.add(*run_timed([tools.tintbrook, "-c", "options.ini"], cwd, "tintbrook.log"))
-        notes = [check(tools, cwd, ["text", "expected.txt", "recolor.txt"])]
+            if program == "floor" and with_floor:
+                floor.add(*run_timed(["cat", "expected.txt"], cwd, "floor.txt"))
+            elif program == "tb":
+                tb.add(*run_timed(tb_command, cwd, "tintbrook.log"))
+                notes = [check(tools, cwd, ["text", "expected.txt", "recolor.txt"])]
     clean(cwd)
     return tb, floor, notes
 
