@@ -25,32 +25,32 @@ void AppendListLine(std::string& out, const char* key, const std::vector<Token>&
     out += '\n';
 }
 
-// The position of table `k` within each spec, the first spec slowest.
-std::vector<std::size_t> TableDigits(const std::vector<ReplaceSpec>& specs, std::uint64_t k)
+// The position of table `k` within each section, the first section slowest.
+std::vector<std::size_t> TableDigits(const std::vector<ReplaceSection>& sections, std::uint64_t k)
 {
-    std::vector<std::size_t> digits(specs.size());
-    for (std::size_t s = specs.size(); s-- > 0;) {
-        digits[s] = static_cast<std::size_t>(k % specs[s].tables.size());
-        k /= specs[s].tables.size();
+    std::vector<std::size_t> digits(sections.size());
+    for (std::size_t s = sections.size(); s-- > 0;) {
+        digits[s] = static_cast<std::size_t>(k % sections[s].tables.size());
+        k /= sections[s].tables.size();
     }
     return digits;
 }
 
-void AppendBlock(const std::vector<ReplaceSpec>& specs, std::uint64_t k, std::uint64_t total,
+void AppendBlock(const std::vector<ReplaceSection>& sections, std::uint64_t k, std::uint64_t total,
                  ExpectedTables& expected)
 {
-    const std::vector<std::size_t> digits = TableDigits(specs, k);
+    const std::vector<std::size_t> digits = TableDigits(sections, k);
     std::string& out = expected.tableFile;
-    if (!specs[0].name.empty()) {
-        out += "// Replace: " + specs[0].name;
+    if (!sections[0].name.empty()) {
+        out += "// Replace: " + sections[0].name;
         if (total > 1) {
             out += "(" + UpperHex(static_cast<std::uint32_t>(k), 1) + ")";
         }
         out += kLineEnd;
     }
     out += "// from : ";
-    for (const ReplaceSpec& spec : specs) {
-        AppendTexts(out, spec.from);
+    for (const ReplaceSection& section : sections) {
+        AppendTexts(out, section.from);
     }
     out += kLineEnd;
     out += "// to :   ";
@@ -58,11 +58,11 @@ void AppendBlock(const std::vector<ReplaceSpec>& specs, std::uint64_t k, std::ui
     for (std::uint32_t i = 0; i < 256; ++i) {
         entries[i] = i;
     }
-    for (std::size_t s = 0; s < specs.size(); ++s) {
-        const std::vector<Token>& targets = specs[s].tables[digits[s]];
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        const std::vector<Token>& targets = sections[s].tables[digits[s]];
         AppendTexts(out, targets);
         for (std::size_t i = 0; i < targets.size(); ++i) {
-            entries[specs[s].from[i].index] = targets[i].index;
+            entries[sections[s].from[i].index] = targets[i].index;
         }
     }
     out += kLineEnd;
@@ -74,7 +74,7 @@ void AppendBlock(const std::vector<ReplaceSpec>& specs, std::uint64_t k, std::ui
     out += kLineEnd;
     out += kLineEnd;
 
-    expected.bytes.push_back(specs[0].kind == PaletteKind::Dos ? 1 : 0);
+    expected.bytes.push_back(sections[0].kind == PaletteKind::Dos ? 1 : 0);
     for (std::uint32_t entry : entries) {
         expected.bytes.push_back(static_cast<std::uint8_t>(entry));
     }
@@ -102,17 +102,17 @@ std::string UpperHex(std::uint32_t value, int minDigits)
     return text;
 }
 
-std::string ReplaceSectionText(const ReplaceSpec& spec)
+std::string ReplaceSectionText(const ReplaceSection& section)
 {
     std::string text = "[replace]\n";
-    if (!spec.name.empty()) {
-        text += "name = " + spec.name + "\n";
+    if (!section.name.empty()) {
+        text += "name = " + section.name + "\n";
     }
-    if (spec.kind == PaletteKind::Dos) {
+    if (section.kind == PaletteKind::Dos) {
         text += "palette = dos\n";
     }
-    AppendListLine(text, "from", spec.from);
-    for (const std::vector<Token>& targets : spec.tables) {
+    AppendListLine(text, "from", section.from);
+    for (const std::vector<Token>& targets : section.tables) {
         AppendListLine(text, "to", targets);
     }
     return text;
@@ -127,13 +127,13 @@ std::string CombineSectionText(const std::vector<std::string>& names)
     return text + "\n";
 }
 
-void AppendCombinedTables(const std::vector<ReplaceSpec>& specs, ExpectedTables& expected)
+void AppendCombinedTables(const std::vector<ReplaceSection>& sections, ExpectedTables& expected)
 {
     std::uint64_t total = 1;
-    for (const ReplaceSpec& spec : specs) {
-        total *= spec.tables.size();
+    for (const ReplaceSection& section : sections) {
+        total *= section.tables.size();
     }
     for (std::uint64_t k = 0; k < total; ++k) {
-        AppendBlock(specs, k, total, expected);
+        AppendBlock(sections, k, total, expected);
     }
 }

@@ -23,7 +23,7 @@ struct Token {
 Token NumberToken(std::uint32_t index, bool hex = false);
 
 /// One [replace] section.
-struct ReplaceSpec {
+struct ReplaceSection {
     std::string name;  ///< May be empty: then the section has no name line.
     PaletteKind kind = PaletteKind::Win;
     std::vector<Token> from;
@@ -37,15 +37,15 @@ struct ExpectedTables {
     std::uint32_t count = 0;
 };
 
-/// Returns the option-file lines of `spec`, each ended by a line feed.
-std::string ReplaceSectionText(const ReplaceSpec& spec);
+/// Returns the option-file lines of `section`, each ended by a line feed.
+std::string ReplaceSectionText(const ReplaceSection& section);
 /// Returns a [combine] section joining `names` as a cross product.
 std::string CombineSectionText(const std::vector<std::string>& names);
 
 /// Appends the tables of the replace option that remains after combining
-/// `specs` in order (a single spec: that option alone). The first spec's
-/// number changes slowest; the result has the first spec's name and kind.
-void AppendCombinedTables(const std::vector<ReplaceSpec>& specs, ExpectedTables& expected);
+/// `sections` in order (a single section: that option alone). The first section's
+/// number changes slowest; the result has the first section's name and kind.
+void AppendCombinedTables(const std::vector<ReplaceSection>& sections, ExpectedTables& expected);
 
 /// Returns `value` in uppercase hexadecimal, at least `minDigits` digits.
 std::string UpperHex(std::uint32_t value, int minDigits);

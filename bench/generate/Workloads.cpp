@@ -152,15 +152,15 @@ std::uint32_t TargetRamp(std::uint32_t source, std::uint32_t t, bool cross)
 // A replace section that maps every shade of each ramp in `ramps` to the
 // same shade of another ramp, one table per target choice.
 template <typename CrossRule>
-ReplaceSpec MakeSpec(const std::string& name, const std::vector<std::uint32_t>& ramps, std::uint32_t tables,
+ReplaceSection MakeSection(const std::string& name, const std::vector<std::uint32_t>& ramps, std::uint32_t tables,
                      bool hex, CrossRule crosses)
 {
-    ReplaceSpec spec;
-    spec.name = name;
-    spec.kind = PaletteKind::Dos;
+    ReplaceSection section;
+    section.name = name;
+    section.kind = PaletteKind::Dos;
     for (std::uint32_t ramp : ramps) {
         for (std::uint32_t shade = 0; shade < kShades; ++shade) {
-            spec.from.push_back(NumberToken(Shade(ramp, shade), hex));
+            section.from.push_back(NumberToken(Shade(ramp, shade), hex));
         }
     }
     for (std::uint32_t t = 0; t < tables; ++t) {
@@ -171,9 +171,9 @@ ReplaceSpec MakeSpec(const std::string& name, const std::vector<std::uint32_t>& 
                 targets.push_back(NumberToken(Shade(target, shade), hex));
             }
         }
-        spec.tables.push_back(targets);
+        section.tables.push_back(targets);
     }
-    return spec;
+    return section;
 }
 
 void AddHistogram(std::vector<std::uint64_t>& sum, const CCanvas& canvas)
@@ -195,23 +195,23 @@ void AddImageJob(Workload& workload, const std::vector<std::uint64_t>& histogram
     const std::vector<std::uint32_t> second = ChooseRamps(histogram, kSourceShare, first, random);
     // Every fourth target set of the first section moves its ramps across
     // 0xC0: a quarter of the tables change the length of runs.
-    const ReplaceSpec light = MakeSpec("light", first, firstTables, false, [](std::uint32_t t) { return t % 4 == 3; });
-    const ReplaceSpec dark = MakeSpec("dark", second, secondTables, true, [](std::uint32_t) { return false; });
+    const ReplaceSection light = MakeSection("light", first, firstTables, false, [](std::uint32_t t) { return t % 4 == 3; });
+    const ReplaceSection dark = MakeSection("dark", second, secondTables, true, [](std::uint32_t) { return false; });
     workload.options = "# Generated benchmark workload\n" + ReplaceSectionText(light) + "\n" +
                        ReplaceSectionText(dark) + "\n" + CombineSectionText({"light", "dark"});
     AppendCombinedTables({light, dark}, workload.expected);
 }
 
-ReplaceSpec OneSourceSpec(const std::string& name, std::uint32_t source, std::uint32_t tables, bool hex,
+ReplaceSection OneSourceSection(const std::string& name, std::uint32_t source, std::uint32_t tables, bool hex,
                           std::uint32_t (*target)(std::uint32_t))
 {
-    ReplaceSpec spec;
-    spec.name = name;
-    spec.from.push_back(NumberToken(source, hex));
+    ReplaceSection section;
+    section.name = name;
+    section.from.push_back(NumberToken(source, hex));
     for (std::uint32_t t = 0; t < tables; ++t) {
-        spec.tables.push_back({NumberToken(target(t), hex)});
+        section.tables.push_back({NumberToken(target(t), hex)});
     }
-    return spec;
+    return section;
 }
 
 }  // namespace
@@ -245,18 +245,18 @@ Workload SmallImagesWorkload()
 
 Workload ManyTablesWorkload()
 {
-    const std::vector<ReplaceSpec> specs = {
-        OneSourceSpec("hue", 10, 100, false, [](std::uint32_t t) { return 40 + t; }),
-        OneSourceSpec("tone", 20, 100, true, [](std::uint32_t t) { return (2 * t + 1) & 0xFF; }),
-        OneSourceSpec("mark", 30, 10, false, [](std::uint32_t t) { return 200 + t; }),
+    const std::vector<ReplaceSection> sections = {
+        OneSourceSection("hue", 10, 100, false, [](std::uint32_t t) { return 40 + t; }),
+        OneSourceSection("tone", 20, 100, true, [](std::uint32_t t) { return (2 * t + 1) & 0xFF; }),
+        OneSourceSection("mark", 30, 10, false, [](std::uint32_t t) { return 200 + t; }),
     };
     Workload workload;
     workload.options = "# Generated benchmark workload\n";
-    for (const ReplaceSpec& spec : specs) {
-        workload.options += ReplaceSectionText(spec) + "\n";
+    for (const ReplaceSection& section : sections) {
+        workload.options += ReplaceSectionText(section) + "\n";
     }
     workload.options += CombineSectionText({"hue", "tone", "mark"});
-    AppendCombinedTables(specs, workload.expected);
+    AppendCombinedTables(sections, workload.expected);
     return workload;
 }
 
@@ -270,10 +270,10 @@ Workload LongOptionFileWorkload(std::uint32_t units)
             workload.options += "[color]\nname = " + colour.text + "\nindex = " + std::to_string(colour.index) + "\n";
         }
         workload.options += "[replace]\nfrom = " + source.text + "\nto = " + target.text + "\n";
-        ReplaceSpec spec;
-        spec.from = {source};
-        spec.tables = {{target}};
-        AppendCombinedTables({spec}, workload.expected);
+        ReplaceSection section;
+        section.from = {source};
+        section.tables = {{target}};
+        AppendCombinedTables({section}, workload.expected);
     }
     return workload;
 }
