@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "app/RemapOutput.h"
@@ -13,12 +14,25 @@
 
 namespace {
 
+// A job with one loaded image, whose output stage keeps its tables.
+class JobWithImage : public CRemapJob {
+public:
+    JobWithImage() { m_images.emplace_back("a.pcx"); }
+};
+
 // The output stage of an option file read from text.
-CRemapOutput OutputOf(const std::string& options)
+CRemapOutput OutputOf(const std::string& options, bool withImage = false)
 {
-    CRemapJob job;
-    job.ReadOptionLines(options);
-    return CRemapOutput(std::move(job));
+    std::unique_ptr<CRemapJob> job = withImage ? std::make_unique<JobWithImage>() : std::make_unique<CRemapJob>();
+    job->ReadOptionLines(options);
+    return CRemapOutput(std::move(*job));
+}
+
+void WriteAllTables(CRemapOutput& output, std::ostream& stream)
+{
+    for (const auto& option : output.Options()) {
+        WriteReplaceTables(stream, dynamic_cast<const CReplaceOption&>(*option), output);
+    }
 }
 
 TEST(TableWriterTest, HeadingNumbersAreUppercaseHex)
@@ -47,11 +61,10 @@ TEST(TableWriterTest, HeadingNumbersAreUppercaseHex)
 TEST(TableWriterTest, KeepsEveryTableInBuildOrder)
 {
     ConsoleCapture console;
-    CRemapOutput output = OutputOf("[replace]\nfrom = 1\nto = 2 3\n[replace]\nfrom = 5 5\nto = 1 2 3 4 6 7\npalette = dos\n");
+    const std::string options = "[replace]\nfrom = 1\nto = 2 3\n[replace]\nfrom = 5 5\nto = 1 2 3 4 6 7\npalette = dos\n";
+    CRemapOutput output = OutputOf(options, true);
     std::ostringstream stream;
-    for (const auto& option : output.Options()) {
-        WriteReplaceTables(stream, dynamic_cast<const CReplaceOption&>(*option), output);
-    }
+    WriteAllTables(output, stream);
     const std::vector<CRemapTable>& tables = output.Tables();
     ASSERT_EQ(tables.size(), 5u);
     static const struct {
@@ -67,6 +80,14 @@ TEST(TableWriterTest, KeepsEveryTableInBuildOrder)
         EXPECT_EQ(tables[c.table].m_paletteKind, c.kind) << "table " << c.table;
     }
     EXPECT_EQ(console.Text(), Dots(8) + "\nCreating 2 table(s).\nCreating 3 table(s).\n");
+
+    // Without an image there is no image step to keep them for; the table
+    // file is the same.
+    CRemapOutput withoutImages = OutputOf(options);
+    std::ostringstream sameStream;
+    WriteAllTables(withoutImages, sameStream);
+    EXPECT_TRUE(withoutImages.Tables().empty());
+    EXPECT_EQ(sameStream.str(), stream.str());
 }
 
 TEST(TableWriterTest, RecordLineIs780CharactersBeforeItsLineEnd)

@@ -1,6 +1,6 @@
 // The output stage of a run: made from the finished job, it writes the table
-// file, keeping every table it builds, and then applies every table to every
-// loaded image.
+// file, keeping every table it builds for the image step, and then applies
+// every table to every loaded image.
 #pragma once
 
 #include <algorithm>
@@ -21,13 +21,23 @@ public:
     /// Writes one recoloured copy of every loaded image for every table.
     void ApplyTables();
 
-    /// Appends a built table; its position is its table index.
-    void AppendTable(const CRemapTable& table) { m_tables.push_back(table); }
+    /// Returns true iff built tables are kept: they serve only the image
+    /// step, so a run without images keeps none (its image count is 0 either
+    /// way).
+    bool KeepsTables() const { return !m_images.empty(); }
+    /// Appends a built table when tables are kept; its position is its
+    /// table index.
+    void AppendTable(const CRemapTable& table)
+    {
+        if (KeepsTables()) {
+            m_tables.push_back(table);
+        }
+    }
     /// Makes room for `count` more tables at once; the room grows at least
     /// twofold, so that many small options do not move the list each time.
     void ReserveTables(std::size_t count)
     {
-        if (m_tables.capacity() - m_tables.size() < count) {
+        if (KeepsTables() && m_tables.capacity() - m_tables.size() < count) {
             m_tables.reserve(std::max(m_tables.size() + count, 2 * m_tables.capacity()));
         }
     }

@@ -179,21 +179,12 @@ bool CPcxImage::DetectPalette(const std::uint8_t* palette)
     return winMatches;
 }
 
-// A loaded image's name ends in ".pcx", and then the pattern's group is the
-// name without its last four characters; only other names need the pattern.
 std::string CPcxImage::OutputName(std::uint32_t tableIndex) const
 {
-    static const std::string kExtension = ".pcx";
-    std::string stem;
-    if (m_name.size() >= kExtension.size() &&
-        m_name.compare(m_name.size() - kExtension.size(), kExtension.size(), kExtension) == 0) {
-        stem.assign(m_name, 0, m_name.size() - kExtension.size());
-    } else {
-        static const boost::regex pattern("(.*).pcx$");
-        boost::smatch match;
-        stem = boost::regex_match(m_name, match, pattern) ? match[1].str() : m_name;
-    }
-    return stem.append("_").append(std::to_string(tableIndex)).append(kExtension);
+    static const boost::regex pattern("(.*).pcx$");
+    boost::smatch match;
+    const std::string stem = boost::regex_match(m_name, match, pattern) ? match[1].str() : m_name;
+    return stem + "_" + std::to_string(tableIndex) + ".pcx";
 }
 
 bool CPcxImage::RecolorData(const CRemapTable& table, std::vector<std::uint8_t>& out) const
