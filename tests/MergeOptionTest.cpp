@@ -16,21 +16,12 @@
 #include "options/MergeOption.h"
 #include "options/OptionObject.h"
 #include "options/ReplaceOption.h"
+#include "support/ExpectedText.h"
 #include "support/ConsoleCapture.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-std::string ReplaceSection(const std::string& name, const std::string& from, const std::string& to,
-                           const std::string& palette = "")
-{
-    std::string text = "[replace]\nname = " + name + "\nfrom = " + from + "\nto = " + to + "\n";
-    if (!palette.empty()) {
-        text += "palette = " + palette + "\n";
-    }
-    return text;
-}
 
 std::string ColorSection(const std::string& name, const std::string& indices)
 {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ExpectedText.h"
 #include "support/ProgramRunner.h"
 
 namespace {
@@ -22,16 +23,6 @@ const std::string kNotFound = "Error: replace option not found.\n";
 const std::string kOverlap = "Error: cannot merge options as they work on the same table indices.\n";
 const std::string kPalette = "Error: cannot merge options because output palette differs.\n";
 
-std::string ReplaceSection(const std::string& name, const std::string& from, const std::string& to,
-                           const std::string& palette = "")
-{
-    std::string text = "[replace]\nname = " + name + "\nfrom = " + from + "\nto = " + to + "\n";
-    if (!palette.empty()) {
-        text += "palette = " + palette + "\n";
-    }
-    return text;
-}
-
 std::string Words(const std::string& label, const Names& words)
 {
     std::string line = label;
@@ -41,23 +32,11 @@ std::string Words(const std::string& label, const Names& words)
     return line + "\r\n";
 }
 
-std::string RecordLine(const Pairs& pairs)
-{
-    std::string line = "-1 * 257 00 ";
-    for (int i = 0; i < 256; ++i) {
-        const auto pair = pairs.find(i);
-        char entry[8];
-        std::snprintf(entry, sizeof entry, "%02X ", pair == pairs.end() ? i : pair->second);
-        line += entry;
-    }
-    return line + "\r\n";
-}
-
 // One table's block in the table file; no heading line when `heading` is empty.
 std::string Block(const std::string& heading, const Names& fromNames, const Names& toNames, const Pairs& pairs)
 {
     const std::string headingLine = heading.empty() ? "" : "// Replace: " + heading + "\r\n";
-    return headingLine + Words("// from : ", fromNames) + Words("// to :   ", toNames) + RecordLine(pairs) + "\r\n";
+    return headingLine + Words("// from : ", fromNames) + Words("// to :   ", toNames) + RecordLine(pairs) + "\r\n\r\n";
 }
 
 // The same with the index-text lines of a verbose table file.
@@ -65,7 +44,7 @@ std::string VerboseBlock(const std::string& heading, const Names& fromNames, con
                          const Names& sources, const Names& targets, const Pairs& pairs)
 {
     return "// Replace: " + heading + "\r\n" + Words("// from : ", fromNames) + Words("// to :   ", toNames) +
-           Words("// replaces: ", sources) + Words("// with:     ", targets) + RecordLine(pairs) + "\r\n";
+           Words("// replaces: ", sources) + Words("// with:     ", targets) + RecordLine(pairs) + "\r\n\r\n";
 }
 
 // "A(k)" with k in uppercase hex, as the heading of table k of a named option.
@@ -76,23 +55,17 @@ std::string Numbered(const std::string& name, int k)
     return name + number;
 }
 
-std::string Dots(const std::string& options)
-{
-    const auto lines = 1 + std::count(options.begin(), options.end(), '\n');
-    return std::string(static_cast<std::size_t>(std::min<long>(lines, 79)), '.');
-}
-
 // A run that reads every line (a failing check can only be the last one, so
 // its lines follow all dots) and writes "recolor.txt"; one "Creating" line
 // per replace option left, with its table count.
 E2eCase Written(const std::string& name, const std::string& options, const std::string& messages,
                 const std::vector<int>& tableCounts, const std::string& tableFile)
 {
-    std::string output = "Parse optionfile\n" + Dots(options) + messages + "\n";
+    std::string output = "Parse optionfile\n" + DotsFor(options) + messages + "\n";
     for (int count : tableCounts) {
         output += "Creating " + std::to_string(count) + " table(s).\n";
     }
-    output += "Tables written successfully.\nCreating 0 images.\n";
+    output += TablesWritten();
     return {name, {{"opt.txt", options}}, {"-c", "opt.txt"}, output, {{"recolor.txt", tableFile}}};
 }
 

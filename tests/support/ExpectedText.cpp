@@ -35,3 +35,13 @@ std::string TablesWritten(int imageCount)
 {
     return "Tables written successfully.\nCreating " + std::to_string(imageCount) + " images.\n";
 }
+
+std::string ReplaceSection(const std::string& name, const std::string& from, const std::string& to,
+                           const std::string& palette)
+{
+    std::string text = "[replace]\nname = " + name + "\nfrom = " + from + "\nto = " + to + "\n";
+    if (!palette.empty()) {
+        text += "palette = " + palette + "\n";
+    }
+    return text;
+}

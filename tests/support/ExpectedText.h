@@ -1,5 +1,5 @@
-// Builders of the expected console and table-file text, so that end-to-end
-// cases state only what differs between them.
+// Builders of option file sections and of the expected console and
+// table-file text, so that cases state only what differs between them.
 #pragma once
 
 #include <map>
@@ -21,3 +21,7 @@ std::string RecordLine(const std::map<int, int>& pairs);
 /// The tail of a run that wrote tables: "Tables written successfully." and
 /// the image count line.
 std::string TablesWritten(int imageCount = 0);
+
+/// A [replace] section named `name`; the palette line only when given.
+std::string ReplaceSection(const std::string& name, const std::string& from, const std::string& to,
+                           const std::string& palette = "");
