@@ -556,4 +556,16 @@ TEST(PcxEncodingTest, OutputNameCarriesTheTableIndex)
     }
 }
 
+// The stem is worked out once per name; a renamed image must not keep the
+// old one.
+TEST(PcxEncodingTest, OutputNameFollowsARenamedImage)
+{
+    CPcxImage image("first.pcx");
+    EXPECT_EQ(image.OutputName(0), "first_0.pcx");
+    image.m_name = "gfx/second.pcx";
+    EXPECT_EQ(image.OutputName(1), "gfx/second_1.pcx");
+    const CPcxImage copy = image;
+    EXPECT_EQ(copy.OutputName(2), "gfx/second_2.pcx");
+}
+
 }  // namespace

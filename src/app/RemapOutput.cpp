@@ -1,6 +1,8 @@
 #include "app/RemapOutput.h"
 
+#include <array>
 #include <fstream>
+#include <optional>
 
 #include "app/Console.h"
 #include "options/GenericOption.h"
@@ -55,10 +57,16 @@ void CRemapOutput::ApplyTables()
     PrintLine("Creating " + std::to_string(total) + " images.");
 
     // The images are never changed, so each serves all its tables as it is,
-    // through one plan that learns its run stream once.
+    // through one plan that learns its run stream once. Which values the
+    // tables change depends only on the image's palette kind.
+    std::array<std::optional<ValueSet>, 2> mappedByKind;
     for (std::uint32_t i = 0; i < imageCount && tableCount != 0; ++i) {
         const CPcxImage& image = m_images[i];
-        CRecolorPlan plan(image, m_tables);
+        std::optional<ValueSet>& mapped = mappedByKind[static_cast<std::size_t>(image.m_paletteKind)];
+        if (!mapped) {
+            mapped = MappedValues(image.m_paletteKind, m_tables);
+        }
+        CRecolorPlan plan(image, m_tables, *mapped, CRecolorPlan::Limits());
         for (std::uint32_t j = 0; j < tableCount; ++j) {
             const std::uint32_t made = i * tableCount + j;
             if (total > 100 && made % 10 == 9) {

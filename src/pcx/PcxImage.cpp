@@ -181,10 +181,21 @@ bool CPcxImage::DetectPalette(const std::uint8_t* palette)
 
 std::string CPcxImage::OutputName(std::uint32_t tableIndex) const
 {
-    static const boost::regex pattern("(.*).pcx$");
-    boost::smatch match;
-    const std::string stem = boost::regex_match(m_name, match, pattern) ? match[1].str() : m_name;
-    return stem + "_" + std::to_string(tableIndex) + ".pcx";
+    return OutputStem() + "_" + std::to_string(tableIndex) + ".pcx";
+}
+
+// All outputs of an image share the stem, so the pattern is matched once per
+// name rather than once per table.
+const std::string& CPcxImage::OutputStem() const
+{
+    if (!m_stemKnown || m_stemName != m_name) {
+        static const boost::regex pattern("(.*).pcx$");
+        boost::smatch match;
+        m_stem = boost::regex_match(m_name, match, pattern) ? match[1].str() : m_name;
+        m_stemName = m_name;
+        m_stemKnown = true;
+    }
+    return m_stem;
 }
 
 bool CPcxImage::RecolorData(const CRemapTable& table, std::vector<std::uint8_t>& out) const

@@ -63,4 +63,10 @@ public:
 private:
     bool HeaderIsSupported(const std::vector<std::uint8_t>& bytes);
     void Reject(const std::string& message);
+    const std::string& OutputStem() const;
+
+    /// The output stem of m_stemName, kept while the name stays the same.
+    mutable bool m_stemKnown = false;
+    mutable std::string m_stemName;
+    mutable std::string m_stem;
 };

@@ -78,6 +78,12 @@ CRecolorPlan::CRecolorPlan(const CPcxImage& image, const std::vector<CRemapTable
 }
 
 CRecolorPlan::CRecolorPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables, Limits limits)
+    : CRecolorPlan(image, tables, MappedValues(image.m_paletteKind, tables), limits)
+{
+}
+
+CRecolorPlan::CRecolorPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables, const ValueSet& mapped,
+                           Limits limits)
     : m_image(&image), m_blockSize(std::min(std::max<std::size_t>(limits.blockSize, 2), kMaxBlockSize))
 {
     const std::size_t budget = limits.positionBudget != 0 ? limits.positionBudget
@@ -87,7 +93,7 @@ CRecolorPlan::CRecolorPlan(const CPcxImage& image, const std::vector<CRemapTable
     // elsewhere. A second pass chooses and lists afresh when they do not fit
     // the budget, or when short runs below 0xC0, which every table shortens,
     // need listing too.
-    ListMappedValues(tables);
+    ListMappedValues(mapped);
     std::vector<std::uint16_t> blockCounts;
     if (!CountRuns(blockCounts, budget) || HasUnlistedShortRuns()) {
         ChooseValues(tables, budget);
@@ -111,16 +117,9 @@ void CRecolorPlan::ReserveFile()
                    kCopySlack);
 }
 
-// The values that some table maps to another value, in value order.
-void CRecolorPlan::ListMappedValues(const std::vector<CRemapTable>& tables)
+// Lists the mapped values in value order.
+void CRecolorPlan::ListMappedValues(const ValueSet& mapped)
 {
-    std::array<bool, 256> mapped{};
-    for (const CRemapTable& table : tables) {
-        const ValueMap map = MakeValueMap(m_image->m_paletteKind, table);
-        for (std::size_t v = 0; v < 256; ++v) {
-            mapped[v] = mapped[v] || map.values[v] != v;
-        }
-    }
     m_slots.fill(kNotListed);
     m_valueOfSlot.clear();
     for (std::size_t v = 0; v < 256; ++v) {

@@ -45,10 +45,10 @@
 
 #include "palette/PaletteKind.h"
 #include "pcx/ByteBuffer.h"
+#include "pcx/ValueMap.h"
 
 class CPcxImage;
 struct CRemapTable;
-struct ValueMap;
 
 /// The positions of an image's value bytes, and the last output file built
 /// from them. Not copyable: it refers to its image.
@@ -63,8 +63,12 @@ public:
         std::size_t positionBudget = 0;
     };
 
-    /// Learns the run stream of `image` for the values that `tables` change.
+    /// Learns the run stream of `image` for the values that `tables` change,
+    /// `mapped`, which is MappedValues(image.m_paletteKind, tables).
     /// REQUIRES: `image` outlives the plan and does not change.
+    CRecolorPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables, const ValueSet& mapped,
+                 Limits limits);
+    /// The same, working out `mapped` itself.
     CRecolorPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables, Limits limits);
     CRecolorPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables);
     CRecolorPlan(const CRecolorPlan&) = delete;
@@ -131,7 +135,7 @@ private:
     void ReserveFile();
     void CutBlocks();
     std::size_t RunBoundaryBefore(std::size_t start, std::size_t limit) const;
-    void ListMappedValues(const std::vector<CRemapTable>& tables);
+    void ListMappedValues(const ValueSet& mapped);
     bool CountRuns(std::vector<std::uint16_t>& blockCounts, std::size_t budget);
     bool HasUnlistedShortRuns() const;
     void ChooseValues(const std::vector<CRemapTable>& tables, std::size_t budget);

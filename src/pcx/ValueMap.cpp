@@ -23,3 +23,15 @@ ValueMap MakeValueMap(PaletteKind imageKind, const CRemapTable& table)
     }
     return map;
 }
+
+ValueSet MappedValues(PaletteKind imageKind, const std::vector<CRemapTable>& tables)
+{
+    ValueSet mapped{};
+    for (const CRemapTable& table : tables) {
+        const ValueMap map = MakeValueMap(imageKind, table);
+        for (std::size_t v = 0; v < 256; ++v) {
+            mapped[v] = mapped[v] || map.values[v] != v;
+        }
+    }
+    return mapped;
+}

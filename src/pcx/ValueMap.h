@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "palette/PaletteKind.h"
 
@@ -21,3 +22,11 @@ struct ValueMap {
 
 /// Returns the map of `table` for an image of palette `imageKind`.
 ValueMap MakeValueMap(PaletteKind imageKind, const CRemapTable& table);
+
+/// A set of pixel values: true for the members.
+using ValueSet = std::array<bool, 256>;
+
+/// Returns the values that some table of `tables` maps to another value in
+/// an image of palette `imageKind`. It depends on the kind alone, so the
+/// plans of many images can share it.
+ValueSet MappedValues(PaletteKind imageKind, const std::vector<CRemapTable>& tables);
