@@ -190,63 +190,52 @@ bool CRecolorPlan::CountRuns(std::vector<std::uint16_t>& blockCounts, std::size_
     blockCounts.assign(blocks * kKeys, 0);
     m_ranges.assign(blocks * RangesPerBlock(), 0);
     m_positions.clear();
-    std::vector<std::size_t> all(blocks);
-    std::iota(all.begin(), all.end(), 0);
 
-    // A block's listed positions wait in its lane, tagged with their key,
-    // until the block's counts place them.
+    // A block's listed positions wait, tagged with their key, until the
+    // block's counts place them.
     std::array<std::uint32_t, kKeys> listedKey{};
     for (std::size_t key = 0; key < kKeys; ++key) {
         listedKey[key] = m_slots[key % 256] != kNotListed ? 1 : 0;
     }
-    std::vector<std::uint32_t, DefaultInitAllocator<std::uint32_t>> waiting[kLanes];
-    for (auto& lane : waiting) {
-        lane.resize(std::min(m_blockSize, m_image->m_data.size()) + 1);
-    }
-    std::uint16_t* laneCounts[kLanes] = {};
-    std::size_t laneStart[kLanes] = {};
-    std::size_t laneWaiting[kLanes] = {};
+    std::vector<std::uint32_t, DefaultInitAllocator<std::uint32_t>> waiting(
+        std::min(m_blockSize, m_image->m_data.size()) + 1);
     bool listing = true;
     std::array<std::uint32_t, kKeys> next{};
 
-    DecodeInLanes(
-        m_image->m_data.data(), m_blockStarts, all,
-        [&](std::size_t lane, std::size_t block) {
-            laneCounts[lane] = blockCounts.data() + block * kKeys;
-            laneStart[lane] = m_blockStarts[block];
-            laneWaiting[lane] = 0;
-        },
-        [&](std::size_t lane, std::size_t key, std::size_t pos) {
-            ++laneCounts[lane][key];
-            waiting[lane][laneWaiting[lane]] = static_cast<std::uint32_t>(key << 16 | (pos - laneStart[lane]));
-            laneWaiting[lane] += listedKey[key];
-        },
-        [&](std::size_t lane, std::size_t block) {
-            if (!listing) {
-                return;
-            }
-            std::uint32_t total = static_cast<std::uint32_t>(m_positions.size());
-            const std::size_t first = block * RangesPerBlock();
-            for (std::size_t slot = 0; slot < slots; ++slot) {
-                for (std::size_t kind = 0; kind < kKinds; ++kind) {
-                    const std::size_t key = kind * 256 + m_valueOfSlot[slot];
-                    m_ranges[first + slot * kKinds + kind] = total;
-                    next[key] = total;
-                    total += laneCounts[lane][key];
-                }
-            }
-            m_ranges[first + slots * kKinds] = total;
-            if (total > budget) {
-                listing = false;
-                m_positions.clear();
-                return;
-            }
-            m_positions.resize(total);
-            for (std::size_t i = 0; i < laneWaiting[lane]; ++i) {
-                const std::uint32_t entry = waiting[lane][i];
-                m_positions[next[entry >> 16]++] = static_cast<std::uint16_t>(entry & 0xFFFF);
-            }
+    for (std::size_t block = 0; block < blocks; ++block) {
+        std::uint16_t* counts = blockCounts.data() + block * kKeys;
+        const std::size_t start = m_blockStarts[block];
+        std::size_t waitingCount = 0;
+        DecodeBlock(m_image->m_data.data(), start, m_blockStarts[block + 1], [&](std::size_t key, std::size_t pos) {
+            ++counts[key];
+            waiting[waitingCount] = static_cast<std::uint32_t>(key << 16 | (pos - start));
+            waitingCount += listedKey[key];
         });
+        if (!listing) {
+            continue;
+        }
+        std::uint32_t total = static_cast<std::uint32_t>(m_positions.size());
+        const std::size_t first = block * RangesPerBlock();
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            for (std::size_t kind = 0; kind < kKinds; ++kind) {
+                const std::size_t key = kind * 256 + m_valueOfSlot[slot];
+                m_ranges[first + slot * kKinds + kind] = total;
+                next[key] = total;
+                total += counts[key];
+            }
+        }
+        m_ranges[first + slots * kKinds] = total;
+        if (total > budget) {
+            listing = false;
+            m_positions.clear();
+            continue;
+        }
+        m_positions.resize(total);
+        for (std::size_t i = 0; i < waitingCount; ++i) {
+            const std::uint32_t entry = waiting[i];
+            m_positions[next[entry >> 16]++] = static_cast<std::uint16_t>(entry & 0xFFFF);
+        }
+    }
     for (std::size_t b = 0; b < blocks; ++b) {
         for (std::size_t key = 0; key < kKeys; ++key) {
             m_counts[key / 256][key % 256] += blockCounts[b * kKeys + key];
@@ -334,23 +323,19 @@ void CRecolorPlan::ListPositions(const std::vector<std::uint16_t>& blockCounts)
     for (std::size_t key = 0; key < kKeys; ++key) {
         step[key] = m_slots[key % 256] != kNotListed ? 1 : 0;
     }
-    std::array<std::array<std::uint32_t, kKeys>, kLanes> next{};
-    std::size_t laneStart[kLanes] = {};
+    std::array<std::uint32_t, kKeys> next{};
     std::uint16_t* positions = m_positions.data();
-    DecodeInLanes(
-        m_image->m_data.data(), m_blockStarts, holding,
-        [&](std::size_t lane, std::size_t block) {
-            laneStart[lane] = m_blockStarts[block];
-            for (std::size_t key = 0; key < kKeys; ++key) {
-                const std::size_t slot = m_slots[key % 256];
-                next[lane][key] = slot != kNotListed ? m_ranges[RangeIndex(block, slot, key / 256)] : total;
-            }
-        },
-        [&](std::size_t lane, std::size_t key, std::size_t pos) {
-            positions[next[lane][key]] = static_cast<std::uint16_t>(pos - laneStart[lane]);
-            next[lane][key] += step[key];
-        },
-        [](std::size_t, std::size_t) {});
+    for (std::size_t block : holding) {
+        const std::size_t start = m_blockStarts[block];
+        for (std::size_t key = 0; key < kKeys; ++key) {
+            const std::size_t slot = m_slots[key % 256];
+            next[key] = slot != kNotListed ? m_ranges[RangeIndex(block, slot, key / 256)] : total;
+        }
+        DecodeBlock(m_image->m_data.data(), start, m_blockStarts[block + 1], [&](std::size_t key, std::size_t pos) {
+            positions[next[key]] = static_cast<std::uint16_t>(pos - start);
+            next[key] += step[key];
+        });
+    }
     m_positions.pop_back();
 }
 

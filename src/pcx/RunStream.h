@@ -1,7 +1,6 @@
-// Decoding of the run-length-encoded pixel stream for the recolouring plan:
-// one run at a time, or several blocks of the stream at once in interleaved
-// lanes. A value byte is reported with its key, kind * 256 + value, where
-// the kind tells the run it belongs to.
+// Decoding of the run-length-encoded pixel stream for the recolouring plan,
+// a block of the stream at a time. A value byte is reported with its key,
+// kind * 256 + value, where the kind tells the run it belongs to.
 //
 // Stream format: a byte of 0xC0 or more starts a run, its low six bits the
 // length and the next byte the value; any other byte is one pixel.
@@ -10,14 +9,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
-#include <vector>
+#include <cstring>
 
 namespace run_stream {
 
 constexpr std::uint8_t kRunFlag = 0xC0;
 constexpr std::uint8_t kShortRunByte = 0xC1;
-constexpr std::size_t kLanes = 4;
 
 // The kinds of run a value byte belongs to. Only the first two can change
 // length, and each only one way.
@@ -27,93 +24,116 @@ constexpr std::size_t kLongRun = 2;      // any other run byte and the value
 constexpr std::size_t kKinds = 3;
 constexpr std::size_t kKeys = kKinds * 256;  // a value byte's key: kind * 256 + value
 
-// Decodes the run at data[pos], calls visit(key, position of the value byte)
-// and returns where the next run starts. REQUIRES: pos + 1 < the stream's
-// length. Branch-free: noise is a random mix of single pixels and runs.
-template <typename Visit>
-inline std::size_t StepRun(const std::uint8_t* data, std::size_t pos, Visit&& visit)
+// Bit masks over 64 bytes of a stream, one bit per byte, bit i for byte i.
+namespace bits {
+
+constexpr std::uint64_t kTopBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kEvenBits = 0x5555555555555555ull;
+
+// The eight bytes at `bytes` with the first in the low byte, whatever the
+// machine's byte order.
+inline std::uint64_t LoadWord(const std::uint8_t* bytes)
 {
-    const std::uint8_t byte = data[pos];
-    const std::size_t isRun = byte >> 6 == 3 ? 1 : 0;
-    const std::size_t kind = isRun * (byte == kShortRunByte ? kShortRun : kLongRun);
-    visit(kind * 256 + data[pos + isRun], pos + isRun);
-    return pos + 1 + isRun;
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return word;
 }
 
-// Decodes the runs of data[pos] up to `end`, the end of a block, one by
-// one, calling visit(key, position of the value byte). Blocks hold whole
-// runs, so a last byte of 0xC0 or more can only be a run byte without a
-// value at the end of the stream; it is stepped over.
-template <typename Visit>
-void DecodeRuns(const std::uint8_t* data, std::size_t pos, std::size_t end, Visit&& visit)
+// The top bit of each byte of `word`, gathered into the low eight bits.
+inline std::uint64_t GatherTopBits(std::uint64_t word)
 {
-    while (pos + 1 < end) {
-        pos = StepRun(data, pos, visit);
-    }
-    if (pos + 1 == end && data[pos] < kRunFlag) {
-        visit(kSinglePixel * 256 + data[pos], pos);
+    return ((word & kTopBits) >> 7) * 0x0102040810204080ull >> 56;
+}
+
+// Per byte of `word`, the top bit set iff the byte is 0xC0 or more.
+inline std::uint64_t RunFlagTops(std::uint64_t word)
+{
+    return word & (word << 1) & kTopBits;
+}
+
+// Per byte of `word`, the top bit set iff the byte is 0xC1.
+inline std::uint64_t ShortRunTops(std::uint64_t word)
+{
+    const std::uint64_t zeroAtShortRun = word ^ 0xC1C1C1C1C1C1C1C1ull;
+    return ~(((zeroAtShortRun & kLowSevenBits) + kLowSevenBits) | zeroAtShortRun | kLowSevenBits);
+}
+
+// The run bytes among `flags`, the bytes of 0xC0 or more, given that each
+// stretch of such bytes starts a run: a run byte is followed by its value,
+// so the first, third, fifth... byte of every stretch is a run byte. Adding
+// the start bit of a stretch that starts on an even bit clears that whole
+// stretch, which tells the even-started stretches from the odd.
+inline std::uint64_t RunBytesOf(std::uint64_t flags)
+{
+    const std::uint64_t starts = flags & ~(flags << 1);
+    const std::uint64_t evenStarted = flags & ~(flags + (starts & kEvenBits));
+    const std::uint64_t oddStarted = flags & ~evenStarted;
+    return (evenStarted & kEvenBits) | (oddStarted & ~kEvenBits);
+}
+
+// Calls visit(kind * 256 + data[base + i], base + i) for each set bit i of
+// `mask`, in order.
+template <typename Visit>
+inline void VisitBits(std::uint64_t mask, const std::uint8_t* data, std::size_t base, std::size_t kind,
+                      Visit& visit)
+{
+    for (; mask != 0; mask &= mask - 1) {
+        const std::size_t pos = base + static_cast<std::size_t>(__builtin_ctzll(mask));
+        visit(kind * 256 + data[pos], pos);
     }
 }
 
-// Decodes the listed blocks in four interleaved lanes: each run's decoding
-// waits for the byte before it, so four independent streams of runs keep the
-// processor busy where one would not. Calls begin(lane, block) when a lane
-// takes a block, visit(lane, key, position) for each value byte, and
-// end(lane, block) when the block is done.
-template <typename Begin, typename Visit, typename End>
-void DecodeInLanes(const std::uint8_t* data, const std::vector<std::size_t>& starts,
-                   const std::vector<std::size_t>& blocks, Begin&& begin, Visit&& visit, End&& end)
+}  // namespace bits
+
+// Decodes the runs of data[start] up to `end`, a block that starts at a run
+// boundary and holds whole runs, and calls visit(key, position of the value
+// byte) for each. The block is worked on 64 bytes at a time, as bit masks:
+// no byte waits for the decoding of the one before, as it would one run at
+// a time. Within each 64 bytes the single pixels come first, then the short
+// runs, then the long ones, so each kind is visited in stream order. A last
+// byte of 0xC0 or more can only be a run byte without a value at the end of
+// the stream; it is not visited.
+template <typename Visit>
+void DecodeBlock(const std::uint8_t* data, std::size_t start, std::size_t end, Visit&& visit)
 {
-    constexpr std::size_t kNoBlock = std::numeric_limits<std::size_t>::max();
-    std::size_t pos[kLanes] = {};
-    std::size_t stop[kLanes] = {};
-    std::size_t block[kLanes] = {};
-    std::size_t queued = 0;
-    const auto take = [&](std::size_t lane) {
-        block[lane] = kNoBlock;
-        pos[lane] = stop[lane] = 0;
-        if (queued < blocks.size()) {
-            block[lane] = blocks[queued++];
-            pos[lane] = starts[block[lane]];
-            stop[lane] = starts[block[lane] + 1];
-            begin(lane, block[lane]);
+    std::uint8_t tail[64];
+    // Bit 0: the first byte of these 64 is the value of the last run byte
+    // of the 64 before, of a short run or of a long one.
+    std::uint64_t carriedShort = 0;
+    std::uint64_t carriedLong = 0;
+    for (std::size_t base = start; base < end; base += 64) {
+        const std::size_t length = std::min<std::size_t>(64, end - base);
+        const std::uint8_t* bytes = data + base;
+        if (length < 64) {
+            std::memset(tail, 0, sizeof tail);
+            std::memcpy(tail, bytes, length);
+            bytes = tail;
         }
-    };
-    const auto finish = [&](std::size_t lane) {
-        if (block[lane] != kNoBlock) {
-            DecodeRuns(data, pos[lane], stop[lane], [&](std::size_t key, std::size_t at) { visit(lane, key, at); });
-            end(lane, block[lane]);
+        const std::uint64_t inBlock = length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
+        std::uint64_t flags = 0;
+        std::uint64_t shortRunBytes = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            const std::uint64_t word = bits::LoadWord(bytes + 8 * i);
+            flags |= bits::GatherTopBits(bits::RunFlagTops(word)) << (8 * i);
+            shortRunBytes |= bits::GatherTopBits(bits::ShortRunTops(word)) << (8 * i);
         }
-    };
-    for (std::size_t lane = 0; lane < kLanes; ++lane) {
-        take(lane);
-    }
-    for (;;) {
-        // Each step moves a lane on by at most two bytes.
-        std::size_t steps = std::numeric_limits<std::size_t>::max();
-        for (std::size_t lane = 0; lane < kLanes; ++lane) {
-            steps = std::min(steps, (stop[lane] - pos[lane]) / 2);
-        }
-        for (std::size_t i = 0; i < steps; ++i) {
-            pos[0] = StepRun(data, pos[0], [&](std::size_t key, std::size_t at) { visit(0, key, at); });
-            pos[1] = StepRun(data, pos[1], [&](std::size_t key, std::size_t at) { visit(1, key, at); });
-            pos[2] = StepRun(data, pos[2], [&](std::size_t key, std::size_t at) { visit(2, key, at); });
-            pos[3] = StepRun(data, pos[3], [&](std::size_t key, std::size_t at) { visit(3, key, at); });
-        }
-        bool drained = false;
-        for (std::size_t lane = 0; lane < kLanes; ++lane) {
-            if ((stop[lane] - pos[lane]) / 2 == 0) {
-                finish(lane);
-                drained = drained || queued == blocks.size();
-                take(lane);
-            }
-        }
-        if (drained) {
-            for (std::size_t lane = 0; lane < kLanes; ++lane) {
-                finish(lane);
-            }
-            return;
-        }
+        // A carried value of 0xC0 or more ends its run as a pixel does.
+        const std::uint64_t carried = carriedShort | carriedLong;
+        flags &= ~carried;
+        const std::uint64_t runBytes = bits::RunBytesOf(flags);
+        const std::uint64_t shortRuns = runBytes & shortRunBytes;
+        const std::uint64_t shortValues = ((shortRuns << 1) | carriedShort) & inBlock;
+        const std::uint64_t longValues = (((runBytes & ~shortRuns) << 1) | carriedLong) & inBlock;
+        const std::uint64_t singles = ~flags & ~shortValues & ~longValues & inBlock;
+        bits::VisitBits(singles, data, base, kSinglePixel, visit);
+        bits::VisitBits(shortValues, data, base, kShortRun, visit);
+        bits::VisitBits(longValues, data, base, kLongRun, visit);
+        carriedShort = shortRuns >> 63;
+        carriedLong = (runBytes & ~shortRuns) >> 63;
     }
 }
 
