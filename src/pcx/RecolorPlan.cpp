@@ -32,15 +32,6 @@ inline void CopyInSteps(std::uint8_t* to, const std::uint8_t* from, std::size_t 
     }
 }
 
-// Asks for the cache line of every fourth position from `position` to `end`
-// of `bytes`: values of a colour ramp lie close together and share lines.
-inline void FetchLines(const std::uint8_t* bytes, const std::uint16_t* position, const std::uint16_t* end)
-{
-    for (; position < end; position += 4) {
-        __builtin_prefetch(bytes + *position, 1);
-    }
-}
-
 // Writes `value` at every position from `position` to `end` of `bytes`.
 // `value` is passed by value so that the stores cannot change it, and the
 // positions are read ahead of the stores.
@@ -489,31 +480,17 @@ void CRecolorPlan::UpdateFile(const ValueMap& map)
     }
     std::uint8_t* data = m_file.data() + m_image->m_header.size();
     const std::size_t blocks = m_blockStarts.size() - 1;
-    // The positions of a changed value in a block, where the file holds them.
-    const auto positionsOf = [&](std::size_t block, std::size_t slot, std::size_t& count) -> const std::uint16_t* {
-        const std::size_t first = RangeIndex(block, slot, 0);
-        count = m_ranges[first + kKinds] - m_ranges[first];
-        if (count == 0 || m_fileLayout.spliced[block] == 0) {
-            return m_positions.data() + m_ranges[first];
-        }
-        return OutputPositions(block, slot);
-    };
-    // The file was last read by the write of the previous table, so the
-    // lines to be patched are rarely in the cache: all are asked for first,
-    // so that they arrive together rather than one after another.
-    for (std::size_t b = 0; b < blocks; ++b) {
-        const std::uint8_t* blockOutput = data + m_fileLayout.blockOutputs[b];
-        for (const Patch& change : changes) {
-            std::size_t count = 0;
-            const std::uint16_t* positions = positionsOf(b, change.slot, count);
-            FetchLines(blockOutput, positions, positions + count);
-        }
-    }
     for (std::size_t b = 0; b < blocks; ++b) {
         std::uint8_t* blockOutput = data + m_fileLayout.blockOutputs[b];
         for (const Patch& change : changes) {
-            std::size_t count = 0;
-            const std::uint16_t* positions = positionsOf(b, change.slot, count);
+            const std::size_t first = RangeIndex(b, change.slot, 0);
+            const std::uint32_t count = m_ranges[first + kKinds] - m_ranges[first];
+            if (count == 0) {
+                continue;
+            }
+            // In a spliced block the splices before a value byte moved it.
+            const std::uint16_t* positions = m_fileLayout.spliced[b] != 0 ? OutputPositions(b, change.slot)
+                                                                         : m_positions.data() + m_ranges[first];
             StoreAt(blockOutput, positions, positions + count, change.value);
         }
     }

@@ -139,7 +139,8 @@ void DecodeBlock(const std::uint8_t* data, std::size_t start, std::size_t end, V
 
 // Positions ahead of the one being written whose cache line is fetched: the
 // file was last read by the write of the previous table, so the lines a
-// patch touches are rarely in the cache.
-constexpr std::ptrdiff_t kPrefetchAhead = 32;
+// patch touches are rarely in the cache. A value's positions in a block lie
+// a few dozen to a line, so the fetch runs a few lines ahead.
+constexpr std::ptrdiff_t kPrefetchAhead = 128;
 
 }  // namespace run_stream
