@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "pcx/RunStream.h"
@@ -38,14 +40,33 @@ std::vector<Visit> DecodeOneByOne(const std::vector<std::uint8_t>& data)
     return visits;
 }
 
-// The decoder visits each kind in stream order but the kinds of 64 bytes
-// apart, so the visits are compared in position order.
-std::vector<Visit> DecodeByBlock(const std::vector<std::uint8_t>& data)
+// The visits of each kind of run, in the order the decoder makes them.
+using VisitsByKind = std::array<std::vector<Visit>, kKinds>;
+
+VisitsByKind ByKind(const std::vector<Visit>& visits)
+{
+    VisitsByKind byKind;
+    for (const Visit& visit : visits) {
+        byKind[visit.second / 256].push_back(visit);
+    }
+    return byKind;
+}
+
+// Decodes data[start] to the end; `start` must be a run boundary.
+std::vector<Visit> DecodeByBlock(const std::vector<std::uint8_t>& data, std::size_t start = 0)
 {
     std::vector<Visit> visits;
-    DecodeBlock(data.data(), 0, data.size(), [&](std::size_t key, std::size_t pos) { visits.emplace_back(pos, key); });
-    std::sort(visits.begin(), visits.end());
+    DecodeBlock(data.data(), start, data.size(), [&](std::size_t key, std::size_t pos) { visits.emplace_back(pos, key); });
     return visits;
+}
+
+// Each kind is visited in stream order, as one run after another would.
+void ExpectSameVisits(const std::vector<std::uint8_t>& data, std::size_t start = 0)
+{
+    std::vector<Visit> expected = DecodeOneByOne(data);
+    expected.erase(std::remove_if(expected.begin(), expected.end(), [&](const Visit& v) { return v.first < start; }),
+                   expected.end());
+    EXPECT_EQ(ByKind(DecodeByBlock(data, start)), ByKind(expected)) << "length " << data.size() << " from " << start;
 }
 
 TEST(RunStreamTest, BlockDecoderFindsEveryValueByte)
@@ -55,16 +76,40 @@ TEST(RunStreamTest, BlockDecoderFindsEveryValueByte)
         {0x00},
         {0xC5},                          // a run byte without its value, at the end
         {0xC1, 0xC1, 0xC1, 0xC1},        // runs whose value looks like a run byte
-        {0xC2, 0x05, 0xFF, 0xC0, 0x10},  // a long run, a run of length 0 after 0xFF
+        {0xC2, 0x05, 0xFF, 0xC0, 0x10},  // a run of 63 whose value is 0xC0
+        {0xC0, 0x05, 0x10},              // a run of length 0
         {0x10, 0xC1, 0xFE, 0xC3},
     };
     for (const auto& data : cases) {
-        EXPECT_EQ(DecodeByBlock(data), DecodeOneByOne(data)) << "length " << data.size();
+        ExpectSameVisits(data);
     }
 }
 
-// Stretches of bytes of 0xC0 or more of every length, placed so that they
-// cross the 64-byte edges at either parity, beside single pixels.
+// Stretches of bytes of 0xC0 or more as long as a whole mask and longer,
+// starting at either parity just before, at and after a 64-byte edge, with
+// and without a pixel after them, decoded from the start and from a later
+// run boundary.
+TEST(RunStreamTest, BlockDecoderHandlesLongStretchesAtEveryEdge)
+{
+    for (std::size_t stretch : {63, 64, 65, 127, 128, 129}) {
+        for (std::size_t offset : {0, 1, 62, 63}) {
+            for (bool pixelAfter : {false, true}) {
+                std::vector<std::uint8_t> data(offset, 0x10);
+                for (std::size_t i = 0; i < stretch; ++i) {
+                    data.push_back(i % 3 == 0 ? kShortRunByte : 0xC5);
+                }
+                if (pixelAfter) {
+                    data.push_back(0x20);
+                }
+                SCOPED_TRACE(testing::Message() << "stretch " << stretch << " at " << offset);
+                ExpectSameVisits(data);
+                ExpectSameVisits(data, offset);
+            }
+        }
+    }
+}
+
+// Random mixes of short stretches and pixels, across many 64-byte edges.
 TEST(RunStreamTest, BlockDecoderAgreesOnRandomStreams)
 {
     std::mt19937 random(7);
@@ -81,7 +126,8 @@ TEST(RunStreamTest, BlockDecoderAgreesOnRandomStreams)
             data.push_back(static_cast<std::uint8_t>(low(random)));
         }
         data.resize(length);
-        ASSERT_EQ(DecodeByBlock(data), DecodeOneByOne(data)) << "round " << round;
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ExpectSameVisits(data);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "options/GenericOption.h"
 #include "options/ReplaceOption.h"
 #include "pcx/RecolorPlan.h"
+#include "pcx/ValueMap.h"
 #include "tables/TableWriter.h"
 
 namespace {
@@ -59,7 +60,7 @@ void CRemapOutput::ApplyTables()
     // The images are never changed, so each serves all its tables as it is,
     // through one plan that learns its run stream once. Which values the
     // tables change depends only on the image's palette kind.
-    std::array<std::optional<ValueSet>, 2> mappedByKind;
+    std::array<std::optional<ValueSet>, kPaletteKinds> mappedByKind;
     for (std::uint32_t i = 0; i < imageCount && tableCount != 0; ++i) {
         const CPcxImage& image = m_images[i];
         std::optional<ValueSet>& mapped = mappedByKind[static_cast<std::size_t>(image.m_paletteKind)];

@@ -6,7 +6,8 @@
 // scattered places for every table right after the previous write has pushed
 // it out of the caches. With 4 KB pages most of those patches also miss the
 // address translation cache, so on Linux a large buffer is aligned to 2 MB
-// and asked to be backed by 2 MB pages, where the system allows them.
+// and asked to be backed by 2 MB pages, where the system allows them. Its
+// pages are then taken from the system 2 MB at a time as they are written.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +21,15 @@
 #include <sys/mman.h>
 #endif
 
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+#define TINTBROOK_HUGE_PAGES 1
+#else
+#define TINTBROOK_HUGE_PAGES 0
+#endif
+
 /// An allocator that default-initialises (for bytes: leaves alone) what
 /// resize adds, and value-initialises only when asked for explicitly.
-/// Blocks of kLargeBlock bytes or more are placed on 2 MB pages on Linux.
+/// On Linux, blocks of kLargeBlock bytes or more are placed on 2 MB pages.
 template <typename T>
 class DefaultInitAllocator : public std::allocator<T> {
 public:
@@ -42,31 +49,23 @@ public:
 
     T* allocate(std::size_t count)
     {
-        if (!IsLarge(count)) {
-            return std::allocator<T>::allocate(count);
+#if TINTBROOK_HUGE_PAGES
+        if (IsLarge(count)) {
+            return AllocateOnHugePages(count);
         }
-        if (count > (static_cast<std::size_t>(-1) - kHugePage) / sizeof(T)) {
-            throw std::bad_alloc();
-        }
-        const std::size_t bytes = RoundedBytes(count);
-        void* block = std::aligned_alloc(kHugePage, bytes);
-        if (block == nullptr) {
-            throw std::bad_alloc();
-        }
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        // Only advice: where 2 MB pages are off, the block keeps 4 KB pages.
-        madvise(block, bytes, MADV_HUGEPAGE);
 #endif
-        return static_cast<T*>(block);
+        return std::allocator<T>::allocate(count);
     }
 
     void deallocate(T* block, std::size_t count) noexcept
     {
+#if TINTBROOK_HUGE_PAGES
         if (IsLarge(count)) {
             std::free(block);
-        } else {
-            std::allocator<T>::deallocate(block, count);
+            return;
         }
+#endif
+        std::allocator<T>::deallocate(block, count);
     }
 
     template <typename U>
@@ -81,12 +80,25 @@ public:
     }
 
 private:
+#if TINTBROOK_HUGE_PAGES
     static bool IsLarge(std::size_t count) { return count >= kLargeBlock / sizeof(T); }
-    // aligned_alloc takes whole multiples of the alignment.
-    static std::size_t RoundedBytes(std::size_t count)
+
+    static T* AllocateOnHugePages(std::size_t count)
     {
-        return (count * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage;
+        if (count > (static_cast<std::size_t>(-1) - kHugePage) / sizeof(T)) {
+            throw std::bad_alloc();
+        }
+        // aligned_alloc takes whole multiples of the alignment.
+        const std::size_t bytes = (count * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage;
+        void* block = std::aligned_alloc(kHugePage, bytes);
+        if (block == nullptr) {
+            throw std::bad_alloc();
+        }
+        // Only advice: where 2 MB pages are off, the block keeps 4 KB pages.
+        madvise(block, bytes, MADV_HUGEPAGE);
+        return static_cast<T*>(block);
     }
+#endif
 };
 
 using ByteBuffer = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;

@@ -188,12 +188,11 @@ std::string CPcxImage::OutputName(std::uint32_t tableIndex) const
 // name rather than once per table.
 const std::string& CPcxImage::OutputStem() const
 {
-    if (!m_stemKnown || m_stemName != m_name) {
+    if (m_stemName != m_name) {
         static const boost::regex pattern("(.*).pcx$");
         boost::smatch match;
         m_stem = boost::regex_match(m_name, match, pattern) ? match[1].str() : m_name;
         m_stemName = m_name;
-        m_stemKnown = true;
     }
     return m_stem;
 }

@@ -65,8 +65,8 @@ private:
     void Reject(const std::string& message);
     const std::string& OutputStem() const;
 
-    /// The output stem of m_stemName, kept while the name stays the same.
-    mutable bool m_stemKnown = false;
+    /// The output stem of m_stemName, kept while the name stays the same;
+    /// both empty fit the empty name.
     mutable std::string m_stemName;
     mutable std::string m_stem;
 };

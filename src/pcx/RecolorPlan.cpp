@@ -32,6 +32,12 @@ inline void CopyInSteps(std::uint8_t* to, const std::uint8_t* from, std::size_t 
     }
 }
 
+// How many positions ahead of the one being written StoreAt fetches the
+// cache line, once every eight stores: the file was last read by the write
+// of the previous table, so the lines a patch touches are rarely in the
+// cache. Tuned on the benchmark's large image.
+constexpr std::ptrdiff_t kPrefetchAhead = 128;
+
 // Writes `value` at every position from `position` to `end` of `bytes`.
 // `value` is passed by value so that the stores cannot change it, and the
 // positions are read ahead of the stores.

@@ -28,7 +28,7 @@
 // caches. Positions are 16-bit offsets within their block, grouped by block,
 // then by value, then by kind of run.
 //
-// Building: one pass decodes the stream (four blocks at a time) and lists
+// Building: one pass decodes the stream, block by block, and lists
 // the positions of the values that some table maps elsewhere. Memory: two
 // bytes per listed position, two more for its output position once needed,
 // plus the output file. When the listed positions would exceed the budget, a
@@ -63,8 +63,9 @@ public:
         std::size_t positionBudget = 0;
     };
 
-    /// Learns the run stream of `image` for the values that `tables` change,
-    /// `mapped`, which is MappedValues(image.m_paletteKind, tables).
+    /// Learns the run stream of `image` for the values that `tables` change.
+    /// `mapped` should be MappedValues(image.m_paletteKind, tables); with
+    /// other values the output is the same, only slower.
     /// REQUIRES: `image` outlives the plan and does not change.
     CRecolorPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables, const ValueSet& mapped,
                  Limits limits);

@@ -24,12 +24,14 @@ constexpr std::size_t kLongRun = 2;      // any other run byte and the value
 constexpr std::size_t kKinds = 3;
 constexpr std::size_t kKeys = kKinds * 256;  // a value byte's key: kind * 256 + value
 
-// Bit masks over 64 bytes of a stream, one bit per byte, bit i for byte i.
-namespace bits {
+// Masks of the bytes of a stream. Words of eight bytes mark a byte by its
+// top bit; masks of 64 bytes mark byte i by bit i.
+namespace byte_masks {
 
 constexpr std::uint64_t kTopBits = 0x8080808080808080ull;
 constexpr std::uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Full;
 constexpr std::uint64_t kEvenBits = 0x5555555555555555ull;
+constexpr std::uint64_t kShortRunBytes = kShortRunByte * 0x0101010101010101ull;
 
 // The eight bytes at `bytes` with the first in the low byte, whatever the
 // machine's byte order.
@@ -43,22 +45,26 @@ inline std::uint64_t LoadWord(const std::uint8_t* bytes)
     return word;
 }
 
-// The top bit of each byte of `word`, gathered into the low eight bits.
+// The top bits of the eight bytes of `word` as the low eight bits, byte j's
+// as bit j. Byte j's bit, moved to bit 8j, is multiplied onto bit 56 + j;
+// every other partial product lands below bit 56 or above bit 63.
 inline std::uint64_t GatherTopBits(std::uint64_t word)
 {
     return ((word & kTopBits) >> 7) * 0x0102040810204080ull >> 56;
 }
 
-// Per byte of `word`, the top bit set iff the byte is 0xC0 or more.
-inline std::uint64_t RunFlagTops(std::uint64_t word)
+// Marks each byte of `word` that is 0xC0 or more: both top bits set.
+inline std::uint64_t MarkRunFlags(std::uint64_t word)
 {
     return word & (word << 1) & kTopBits;
 }
 
-// Per byte of `word`, the top bit set iff the byte is 0xC1.
-inline std::uint64_t ShortRunTops(std::uint64_t word)
+// Marks each byte of `word` that is 0xC1: each byte of `word ^ 0xC1...` is
+// zero exactly there. The low seven bits of a byte plus 0x7F stay below
+// 0x100, so no carry crosses into the next byte.
+inline std::uint64_t MarkShortRunBytes(std::uint64_t word)
 {
-    const std::uint64_t zeroAtShortRun = word ^ 0xC1C1C1C1C1C1C1C1ull;
+    const std::uint64_t zeroAtShortRun = word ^ kShortRunBytes;
     return ~(((zeroAtShortRun & kLowSevenBits) + kLowSevenBits) | zeroAtShortRun | kLowSevenBits);
 }
 
@@ -78,8 +84,8 @@ inline std::uint64_t RunBytesOf(std::uint64_t flags)
 // Calls visit(kind * 256 + data[base + i], base + i) for each set bit i of
 // `mask`, in order.
 template <typename Visit>
-inline void VisitBits(std::uint64_t mask, const std::uint8_t* data, std::size_t base, std::size_t kind,
-                      Visit& visit)
+inline void VisitMarked(std::uint64_t mask, const std::uint8_t* data, std::size_t base, std::size_t kind,
+                        Visit& visit)
 {
     for (; mask != 0; mask &= mask - 1) {
         const std::size_t pos = base + static_cast<std::size_t>(__builtin_ctzll(mask));
@@ -87,22 +93,24 @@ inline void VisitBits(std::uint64_t mask, const std::uint8_t* data, std::size_t 
     }
 }
 
-}  // namespace bits
+}  // namespace byte_masks
 
 // Decodes the runs of data[start] up to `end`, a block that starts at a run
 // boundary and holds whole runs, and calls visit(key, position of the value
 // byte) for each. The block is worked on 64 bytes at a time, as bit masks:
 // no byte waits for the decoding of the one before, as it would one run at
-// a time. Within each 64 bytes the single pixels come first, then the short
-// runs, then the long ones, so each kind is visited in stream order. A last
-// byte of 0xC0 or more can only be a run byte without a value at the end of
-// the stream; it is not visited.
+// a time. Each kind is visited in ascending position, but the kinds are not
+// interleaved in stream order: within each 64 bytes the single pixels come
+// first, then the short runs, then the long ones. A last byte of 0xC0 or
+// more can only be a run byte without a value at the end of the stream; it
+// is not visited.
 template <typename Visit>
 void DecodeBlock(const std::uint8_t* data, std::size_t start, std::size_t end, Visit&& visit)
 {
+    using namespace byte_masks;
     std::uint8_t tail[64];
-    // Bit 0: the first byte of these 64 is the value of the last run byte
-    // of the 64 before, of a short run or of a long one.
+    // Bit 0 set: the first of these 64 bytes is the value of a short (long)
+    // run whose run byte ended the 64 before.
     std::uint64_t carriedShort = 0;
     std::uint64_t carriedLong = 0;
     for (std::size_t base = start; base < end; base += 64) {
@@ -117,30 +125,26 @@ void DecodeBlock(const std::uint8_t* data, std::size_t start, std::size_t end, V
         std::uint64_t flags = 0;
         std::uint64_t shortRunBytes = 0;
         for (std::size_t i = 0; i < 8; ++i) {
-            const std::uint64_t word = bits::LoadWord(bytes + 8 * i);
-            flags |= bits::GatherTopBits(bits::RunFlagTops(word)) << (8 * i);
-            shortRunBytes |= bits::GatherTopBits(bits::ShortRunTops(word)) << (8 * i);
+            const std::uint64_t word = LoadWord(bytes + 8 * i);
+            flags |= GatherTopBits(MarkRunFlags(word)) << (8 * i);
+            shortRunBytes |= GatherTopBits(MarkShortRunBytes(word)) << (8 * i);
         }
-        // A carried value of 0xC0 or more ends its run as a pixel does.
+        // A carried value is never a run byte, whatever its value: taken out
+        // of the flags, it lets the next stretch start after it.
         const std::uint64_t carried = carriedShort | carriedLong;
         flags &= ~carried;
-        const std::uint64_t runBytes = bits::RunBytesOf(flags);
+        const std::uint64_t runBytes = RunBytesOf(flags);
         const std::uint64_t shortRuns = runBytes & shortRunBytes;
+        const std::uint64_t longRuns = runBytes & ~shortRuns;
         const std::uint64_t shortValues = ((shortRuns << 1) | carriedShort) & inBlock;
-        const std::uint64_t longValues = (((runBytes & ~shortRuns) << 1) | carriedLong) & inBlock;
+        const std::uint64_t longValues = ((longRuns << 1) | carriedLong) & inBlock;
         const std::uint64_t singles = ~flags & ~shortValues & ~longValues & inBlock;
-        bits::VisitBits(singles, data, base, kSinglePixel, visit);
-        bits::VisitBits(shortValues, data, base, kShortRun, visit);
-        bits::VisitBits(longValues, data, base, kLongRun, visit);
+        VisitMarked(singles, data, base, kSinglePixel, visit);
+        VisitMarked(shortValues, data, base, kShortRun, visit);
+        VisitMarked(longValues, data, base, kLongRun, visit);
         carriedShort = shortRuns >> 63;
-        carriedLong = (runBytes & ~shortRuns) >> 63;
+        carriedLong = longRuns >> 63;
     }
 }
-
-// Positions ahead of the one being written whose cache line is fetched: the
-// file was last read by the write of the previous table, so the lines a
-// patch touches are rarely in the cache. A value's positions in a block lie
-// a few dozen to a line, so the fetch runs a few lines ahead.
-constexpr std::ptrdiff_t kPrefetchAhead = 128;
 
 }  // namespace run_stream

@@ -27,6 +27,6 @@ ValueMap MakeValueMap(PaletteKind imageKind, const CRemapTable& table);
 using ValueSet = std::array<bool, 256>;
 
 /// Returns the values that some table of `tables` maps to another value in
-/// an image of palette `imageKind`. It depends on the kind alone, so the
-/// plans of many images can share it.
+/// an image of palette `imageKind`. It depends on the image only through its
+/// palette kind, so the plans of many images can share it.
 ValueSet MappedValues(PaletteKind imageKind, const std::vector<CRemapTable>& tables);
