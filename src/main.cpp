@@ -4,9 +4,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/Console.h"
 #include "app/RemapJob.h"
 #include "app/RemapOutput.h"
+#include "base/Console.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <iterator>
-#include <iostream>
+#include <sstream>
 
 #include <boost/program_options.hpp>
 
-#include "app/Console.h"
+#include "base/Console.h"
 #include "options/ColorOption.h"
 #include "options/GenericOption.h"
 #include "options/OptionObject.h"
@@ -59,7 +59,9 @@ void CRemapJob::ParseCommandLine(int argc, const char* const argv[])
 
     if (variables.count("help")) {
         m_helpShown = true;
-        std::cout << description << std::endl;
+        std::ostringstream help;
+        help << description;
+        PrintLine(help.str());
         return;
     }
     if (variables.count("config-file")) {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <optional>
 
-#include "app/Console.h"
+#include "base/Console.h"
 #include "options/GenericOption.h"
 #include "options/ReplaceOption.h"
 #include "pcx/RecolorPlan.h"

@@ -1,7 +1,7 @@
 #include "options/ColorOption.h"
 
-#include "app/Console.h"
 #include "app/RemapJob.h"
+#include "base/Console.h"
 #include "options/ValueSyntax.h"
 #include "palette/Palette.h"
 

@@ -4,15 +4,15 @@
 // and opens the next.
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include <boost/regex.hpp>
 
-#include "app/Console.h"
 #include "app/RemapJob.h"
+#include "base/Console.h"
+#include "base/FileType.h"
 #include "options/ColorOption.h"
 #include "options/GenericOption.h"
 #include "options/MergeOption.h"
@@ -66,13 +66,6 @@ std::unique_ptr<COptionObject> CreateSection(const std::string& name)
         return std::make_unique<CGenericOption>();
     }
     return nullptr;
-}
-
-// A directory opens as a stream on this platform but holds no lines.
-bool IsDirectory(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
 }
 
 // Reads the whole stream into `text`. Returns false on a read error.

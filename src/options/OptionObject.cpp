@@ -1,6 +1,6 @@
 #include "options/OptionObject.h"
 
-#include "app/Console.h"
+#include "base/Console.h"
 
 const char* OptionErrorMessage(std::uint32_t flag)
 {

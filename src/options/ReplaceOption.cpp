@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "app/Console.h"
 #include "app/RemapJob.h"
+#include "base/Console.h"
 #include "options/ColorOption.h"
 #include "options/ValueSyntax.h"
 #include "palette/Palette.h"

@@ -7,7 +7,8 @@
 
 #include <boost/regex.hpp>
 
-#include "app/Console.h"
+#include "base/Console.h"
+#include "base/FileType.h"
 #include "palette/Palette.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/RecolorPlan.h"
@@ -31,12 +32,6 @@ constexpr std::uint8_t kRunFlag = 0xC0;
 const char* PaletteWord(PaletteKind kind)
 {
     return kind == PaletteKind::Dos ? "dos" : "win";
-}
-
-bool IsDirectory(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
 }
 
 // Removes what a failed write left behind, but never a device or a link.

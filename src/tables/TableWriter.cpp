@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Console.h"
+#include "base/Console.h"
 #include "app/RemapOutput.h"
 #include "options/ReplaceOption.h"
 #include "options/ValueSyntax.h"

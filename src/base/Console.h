@@ -1,6 +1,7 @@
-// The one home of console output. Every message of the program is a line on
-// standard output, and each line end flushes the stream, so that a script
-// reading the output sees every line as soon as it is made.
+// The one home of console output, below every other layer so that each may
+// print. Every message of the program is a line on standard output, and each
+// line end flushes the stream, so that a script reading the output sees every
+// line as soon as it is made.
 #pragma once
 
 #include <string>
