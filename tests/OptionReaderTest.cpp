@@ -8,6 +8,7 @@
 #include "app/RemapJob.h"
 #include "options/ColorOption.h"
 #include "options/GenericOption.h"
+#include "options/OptionFileReader.h"
 #include "options/OptionObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/ExpectedText.h"
@@ -125,6 +126,33 @@ TEST(OptionReaderTest, CarriageReturnBeforeLineFeedBelongsToTheLineEnd)
     const CColorOption* red = job.FindColorOption("Red");
     ASSERT_NE(red, nullptr);
     EXPECT_EQ(red->GetIndices(), (std::vector<std::uint32_t>{1}));
+}
+
+TEST(OptionReaderTest, LinesEndAtLineFeedsWithAnyCarriageReturnJustBefore)
+{
+    static const struct {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a\n", {"a", ""}},
+        {"a\r\nb", {"a", "b"}},
+        {"\r\n\n", {"", "", ""}},
+        {"a\r\r\nb", {"a\r", "b"}},  // only the last carriage return
+        {"a\rb\r", {"a\rb\r"}},      // no line feed: no line end
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.text;
+        std::vector<std::string> lines;
+        std::string line;
+        for (std::size_t start = 0; start != std::string::npos;) {
+            start = CutOptionLine(text, start, line);
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, c.lines) << "text \"" << text << "\"";
+        EXPECT_EQ(CountOptionLines(text), lines.size()) << "text \"" << text << "\"";
+    }
 }
 
 TEST(OptionReaderTest, FailedCheckAtAHeadStopsTheReading)

@@ -42,7 +42,8 @@ public:
     /// asks for. The outcome is in HelpShown() and Ok().
     void ParseCommandLine(int argc, const char* const argv[]);
 
-    // The option file reader.
+    // The option file reader: defined in options/OptionFileReader.cpp, as
+    // glue over the pieces declared in options/OptionFileReader.h.
     /// Reads the file named by the "config-file" option.
     void ReadOptionFile();
     /// Runs the reader's counting and reading passes over the text of an

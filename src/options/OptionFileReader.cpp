@@ -1,9 +1,5 @@
-// The option file reader: the operations of CRemapJob that turn an option
-// file into option objects. Each line is empty, a comment, a section head or
-// a key/value line; a head closes the open section (check, complete, list)
-// and opens the next.
+#include "options/OptionFileReader.h"
 
-#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -23,8 +19,7 @@ namespace {
 const char* const kCommentPattern = "^ *#(.*)";
 const char* const kSectionPattern = "\\[(.*)\\]";
 
-// The number of dots a progress line may hold.
-constexpr std::uint64_t kProgressWidth = 79;
+}  // namespace
 
 bool IsComment(const std::string& line)
 {
@@ -68,6 +63,43 @@ std::unique_ptr<COptionObject> CreateSection(const std::string& name)
     return nullptr;
 }
 
+std::uint64_t CountOptionLines(const std::string& text)
+{
+    std::uint64_t lineCount = 1;
+    for (char c : text) {
+        lineCount += c == '\n' ? 1 : 0;
+    }
+    return lineCount;
+}
+
+std::size_t CutOptionLine(const std::string& text, std::size_t start, std::string& line)
+{
+    const std::size_t feed = text.find('\n', start);
+    const bool atEnd = feed == std::string::npos;
+    std::size_t end = atEnd ? text.size() : feed;
+    const std::size_t next = atEnd ? std::string::npos : end + 1;
+    if (!atEnd && end > start && text[end - 1] == '\r') {
+        --end;
+    }
+    line.assign(text, start, end - start);
+    return next;
+}
+
+bool CProgressDots::LineRead()
+{
+    m_progress += kProgressWidth;
+    if (m_lineCount <= kProgressWidth) {
+        return true;
+    }
+    if (m_progress / m_lineCount != m_dotsShown) {
+        m_dotsShown = m_progress / m_lineCount;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
 // Reads the whole stream into `text`. Returns false on a read error.
 bool ReadWholeStream(std::istream& stream, std::string& text)
 {
@@ -93,37 +125,16 @@ void CRemapJob::ReadOptionFile()
     ReadOptionLines(text);
 }
 
-// Lines end at a line feed; a carriage return just before it belongs to the
-// line end. The text always yields one line more than it has line feeds.
 void CRemapJob::ReadOptionLines(const std::string& text)
 {
-    std::uint64_t lineCount = 1;
-    for (char c : text) {
-        lineCount += c == '\n' ? 1 : 0;
-    }
-
+    CProgressDots dots(CountOptionLines(text));
     std::uint64_t linesRead = 0;
-    std::uint64_t progress = 0;
-    std::uint64_t dotsShown = 0;
+    std::string line;
     std::size_t start = 0;
-    bool atEnd = false;
-    while (!atEnd) {
-        const std::size_t feed = text.find('\n', start);
-        atEnd = feed == std::string::npos;
-        std::size_t end = atEnd ? text.size() : feed;
-        const std::size_t next = end + 1;
-        if (!atEnd && end > start && text[end - 1] == '\r') {
-            --end;
-        }
-        const std::string line = text.substr(start, end - start);
-        start = next;
+    while (start != std::string::npos) {
+        start = CutOptionLine(text, start, line);
         ++linesRead;
-
-        progress += kProgressWidth;
-        if (lineCount <= kProgressWidth) {
-            PrintText(".");
-        } else if (progress / lineCount != dotsShown) {
-            dotsShown = progress / lineCount;
+        if (dots.LineRead()) {
             PrintText(".");
         }
 
