@@ -1,11 +1,12 @@
 // The table writer on its own: the comment lines and record line of a table,
-// and the tables it keeps for the image step.
+// and the tables it hands back for the image step.
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <sstream>
+#include <vector>
 
+#include "app/RemapJob.h"
 #include "app/RemapOutput.h"
 #include "options/ReplaceOption.h"
 #include "support/ConsoleCapture.h"
@@ -14,24 +15,20 @@
 
 namespace {
 
-// A job with one loaded image, whose output stage keeps its tables.
-class JobWithImage : public CRemapJob {
-public:
-    JobWithImage() { m_images.emplace_back("a.pcx"); }
-};
-
-// The output stage of an option file read from text.
-CRemapOutput OutputOf(const std::string& options, bool withImage = false)
+// A job holding the options of an option file read from text.
+CRemapJob JobOf(const std::string& options)
 {
-    std::unique_ptr<CRemapJob> job = withImage ? std::make_unique<JobWithImage>() : std::make_unique<CRemapJob>();
-    job->ReadOptionLines(options);
-    return CRemapOutput(std::move(*job));
+    CRemapJob job;
+    job.ReadOptionLines(options);
+    return job;
 }
 
-void WriteAllTables(CRemapOutput& output, std::ostream& stream)
+// Writes the tables of every option of `job`, which must all be replace
+// options, keeping them in `tables` unless it is null.
+void WriteAllTables(const CRemapJob& job, std::ostream& stream, std::vector<CRemapTable>* tables)
 {
-    for (const auto& option : output.Options()) {
-        WriteReplaceTables(stream, dynamic_cast<const CReplaceOption&>(*option), output);
+    for (const auto& option : job.Options()) {
+        WriteOptionTables(stream, dynamic_cast<const CReplaceOption&>(*option), false, tables);
     }
 }
 
@@ -42,8 +39,8 @@ TEST(TableWriterTest, HeadingNumbersAreUppercaseHex)
     for (int i = 0; i < 17; ++i) {
         to += " " + std::to_string(i + 10);
     }
-    CRemapOutput output = OutputOf("[replace]\nname = many\nfrom = 1\n" + to + "\n");
-    const CReplaceOption& option = *output.FindReplaceOption("many");
+    const CRemapJob job = JobOf("[replace]\nname = many\nfrom = 1\n" + to + "\n");
+    const CReplaceOption& option = *job.FindReplaceOption("many");
     static const struct {
         std::uint32_t k;
         const char* heading;
@@ -51,7 +48,7 @@ TEST(TableWriterTest, HeadingNumbersAreUppercaseHex)
                  {10, "// Replace: many(A)\r\n"}, {16, "// Replace: many(10)\r\n"}};
     for (const auto& c : cases) {
         std::ostringstream stream;
-        WriteTableComment(output, c.k, 17, stream, option);
+        WriteTableComment(stream, option, c.k, 17, false);
         EXPECT_EQ(stream.str().substr(0, stream.str().find('\n') + 1), c.heading) << c.k;
         // The last line has no line end: the caller writes it.
         EXPECT_EQ(stream.str().back(), ' ') << c.k;
@@ -62,10 +59,10 @@ TEST(TableWriterTest, KeepsEveryTableInBuildOrder)
 {
     ConsoleCapture console;
     const std::string options = "[replace]\nfrom = 1\nto = 2 3\n[replace]\nfrom = 5 5\nto = 1 2 3 4 6 7\npalette = dos\n";
-    CRemapOutput output = OutputOf(options, true);
+    const CRemapJob job = JobOf(options);
     std::ostringstream stream;
-    WriteAllTables(output, stream);
-    const std::vector<CRemapTable>& tables = output.Tables();
+    std::vector<CRemapTable> tables;
+    WriteAllTables(job, stream, &tables);
     ASSERT_EQ(tables.size(), 5u);
     static const struct {
         std::size_t table;
@@ -81,21 +78,26 @@ TEST(TableWriterTest, KeepsEveryTableInBuildOrder)
     }
     EXPECT_EQ(console.Text(), Dots(8) + "\nCreating 2 table(s).\nCreating 3 table(s).\n");
 
-    // Without an image there is no image step to keep them for; the table
-    // file is the same.
-    CRemapOutput withoutImages = OutputOf(options);
-    std::ostringstream sameStream;
-    WriteAllTables(withoutImages, sameStream);
+    // Without a list the tables are written alike and none is kept; the
+    // output stage gives none when it has no image to apply them to.
+    std::ostringstream unkeptStream;
+    WriteAllTables(job, unkeptStream, nullptr);
+    EXPECT_EQ(unkeptStream.str(), stream.str());
+    CRemapOutput withoutImages(job);
+    std::ostringstream outputStream;
+    for (const auto& option : withoutImages.Options()) {
+        WriteReplaceTables(outputStream, dynamic_cast<const CReplaceOption&>(*option), withoutImages);
+    }
     EXPECT_TRUE(withoutImages.Tables().empty());
-    EXPECT_EQ(sameStream.str(), stream.str());
+    EXPECT_EQ(outputStream.str(), stream.str());
 }
 
 TEST(TableWriterTest, RecordLineIs780CharactersBeforeItsLineEnd)
 {
     ConsoleCapture console;
-    CRemapOutput output = OutputOf("[replace]\nfrom = 0 255\nto = 255 0\n");
+    const CRemapJob job = JobOf("[replace]\nfrom = 0 255\nto = 255 0\n");
     std::ostringstream stream;
-    WriteReplaceTables(stream, dynamic_cast<const CReplaceOption&>(*output.Options().front()), output);
+    WriteOptionTables(stream, dynamic_cast<const CReplaceOption&>(*job.Options().front()), false, nullptr);
     const std::string text = stream.str();
     const std::size_t start = text.find("-1 * 257 00 ");
     const std::size_t end = text.find("\r\n", start);

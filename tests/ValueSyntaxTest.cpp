@@ -121,4 +121,17 @@ TEST(IndexTextTest, IsLowercaseHexOfAtLeastTwoDigits)
     }
 }
 
+TEST(IndexTextTest, AnyTextReadsAsParseNumberAfterAnAddedHexPrefix)
+{
+    // Short lowercase texts take a fast path; it must agree with the rule at
+    // its edges and hand every other text on.
+    static const char* const texts[] = {
+        "", "0", "7", "f", "ff", "fffffffe", "ffffffff", "100000000", "0000000ff",
+        "C8", "c8 ", " c8", "g", "-1", "+1", "0x10", "1f\r",
+    };
+    for (const char* text : texts) {
+        EXPECT_EQ(ParseIndexText(text), ParseNumber(std::string("0x") + text)) << "text \"" << text << "\"";
+    }
+}
+
 }  // namespace

@@ -77,3 +77,8 @@ void CRemapOutput::ApplyTables()
         }
     }
 }
+
+void WriteReplaceTables(std::ostream& stream, const CReplaceOption& option, CRemapOutput& job)
+{
+    WriteOptionTables(stream, option, job.m_verbose, job.KeepsTables() ? &job.m_tables : nullptr);
+}

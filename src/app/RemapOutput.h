@@ -3,11 +3,13 @@
 // every table to every loaded image.
 #pragma once
 
-#include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "app/RemapJob.h"
 #include "tables/RemapTable.h"
+
+class CReplaceOption;
 
 /// The output stage. Shares the job's option objects.
 class CRemapOutput : public CRemapJob {
@@ -25,26 +27,19 @@ public:
     /// step, so a run without images keeps none (its image count is 0 either
     /// way).
     bool KeepsTables() const { return !m_images.empty(); }
-    /// Appends a built table when tables are kept; its position is its
-    /// table index.
-    void AppendTable(const CRemapTable& table)
-    {
-        if (KeepsTables()) {
-            m_tables.push_back(table);
-        }
-    }
-    /// Makes room for `count` more tables at once; the room grows at least
-    /// twofold, so that many small options do not move the list each time.
-    void ReserveTables(std::size_t count)
-    {
-        if (KeepsTables() && m_tables.capacity() - m_tables.size() < count) {
-            m_tables.reserve(std::max(m_tables.size() + count, 2 * m_tables.capacity()));
-        }
-    }
+    /// The kept tables; a table's position is its table index.
     const std::vector<CRemapTable>& Tables() const { return m_tables; }
     bool IsVerbose() const { return m_verbose; }
 
 private:
     std::vector<CRemapTable> m_tables;
     bool m_verbose = false;
+
+    friend void WriteReplaceTables(std::ostream& stream, const CReplaceOption& option, CRemapOutput& job);
 };
+
+/// Writes the tables of `option` to `stream` with the table writer
+/// (WriteOptionTables, tables/TableWriter.h), verbose as the output stage
+/// says, and appends them to the stage's kept tables when it keeps tables.
+/// REQUIRES: `option` completed.
+void WriteReplaceTables(std::ostream& stream, const CReplaceOption& option, CRemapOutput& job);

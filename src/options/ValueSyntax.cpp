@@ -127,7 +127,25 @@ std::string FormatIndexText(std::int32_t index)
     return buffer;
 }
 
+// The index texts an option holds are lowercase hexadecimal of at most eight
+// digits, read here without building a string; any other text goes the long
+// way, with the same result.
 std::int32_t ParseIndexText(const std::string& text)
 {
-    return ParseNumber("0x" + text);
+    if (text.empty() || text.size() > 8) {
+        return ParseNumber("0x" + text);
+    }
+    std::uint32_t value = 0;
+    for (char c : text) {
+        std::uint32_t digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<std::uint32_t>(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            digit = static_cast<std::uint32_t>(c - 'a' + 10);
+        } else {
+            return ParseNumber("0x" + text);
+        }
+        value = value << 4 | digit;
+    }
+    return static_cast<std::int32_t>(value);
 }

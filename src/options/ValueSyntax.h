@@ -43,5 +43,6 @@ std::string ToLowerAscii(const std::string& text);
 /// hexadecimal, at least two digits.
 std::string FormatIndexText(std::int32_t index);
 
-/// Reads an index text back: "0x" put in front, then ParseNumber.
+/// Reads an index text back: "0x" put in front, then ParseNumber. The texts
+/// FormatIndexText makes take a fast path with the same result.
 std::int32_t ParseIndexText(const std::string& text);

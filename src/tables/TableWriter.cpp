@@ -5,22 +5,20 @@
 #include <vector>
 
 #include "base/Console.h"
-#include "app/RemapOutput.h"
 #include "options/ReplaceOption.h"
 #include "options/ValueSyntax.h"
-#include "tables/RemapTable.h"
 
 namespace {
 
 const std::string kLineEnd = "\r\n";
 const char* const kRecordStart = "-1 * 257 00 ";
+const char kDigits[] = "0123456789ABCDEF";
 constexpr std::size_t kFlushSize = 1 << 20;
 constexpr std::size_t kBlockEstimate = 1024;
 
 // Uppercase hex of the 32 unsigned bits of `value`, at least `minDigits`.
 void AppendUpperHex(std::string& out, std::uint32_t value, int minDigits)
 {
-    static const char kDigits[] = "0123456789ABCDEF";
     char buffer[8];
     int length = 0;
     do {
@@ -69,7 +67,6 @@ const std::string& IdentityRecordLine()
 // Only the entries at `sources` can differ from the identity.
 void AppendRecordLine(std::string& out, const CRemapTable& table, const std::vector<std::int32_t>& sources)
 {
-    static const char kDigits[] = "0123456789ABCDEF";
     const std::size_t start = out.size();
     out.append(IdentityRecordLine());
     char* entries = &out[start + std::char_traits<char>::length(kRecordStart)];
@@ -86,28 +83,6 @@ void AppendRecordLine(std::string& out, const CRemapTable& table, const std::vec
         entries[3 * source] = kDigits[entry >> 4];
         entries[3 * source + 1] = kDigits[entry & 0xF];
     }
-}
-
-// ParseIndexText for the index texts an option holds, which are lowercase
-// hexadecimal of at most eight digits; any other text goes the long way.
-std::int32_t ReadIndexText(const std::string& text)
-{
-    if (text.empty() || text.size() > 8) {
-        return ParseIndexText(text);
-    }
-    std::uint32_t value = 0;
-    for (char c : text) {
-        std::uint32_t digit = 0;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<std::uint32_t>(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<std::uint32_t>(c - 'a' + 10);
-        } else {
-            return ParseIndexText(text);
-        }
-        value = value << 4 | digit;
-    }
-    return static_cast<std::int32_t>(value);
 }
 
 // What the comment lines of an option's tables share: the heading without
@@ -164,17 +139,27 @@ void AppendTableComment(std::string& out, bool verbose, std::uint32_t k, const C
     }
 }
 
+// Makes room for `count` more tables at once; the room grows at least
+// twofold, so that many small options do not move the list each time.
+void ReserveTables(std::vector<CRemapTable>& tables, std::size_t count)
+{
+    if (tables.capacity() - tables.size() < count) {
+        tables.reserve(std::max(tables.size() + count, 2 * tables.capacity()));
+    }
+}
+
 }  // namespace
 
-void WriteTableComment(const CRemapOutput& job, std::uint32_t k, std::uint32_t count, std::ostream& stream,
-                       const CReplaceOption& option)
+void WriteTableComment(std::ostream& stream, const CReplaceOption& option, std::uint32_t k, std::uint32_t count,
+                       bool verbose)
 {
     std::string out;
-    AppendTableComment(out, job.IsVerbose(), k, MakeCommentParts(option, count), option);
+    AppendTableComment(out, verbose, k, MakeCommentParts(option, count), option);
     stream.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
-void WriteReplaceTables(std::ostream& stream, const CReplaceOption& option, CRemapOutput& job)
+void WriteOptionTables(std::ostream& stream, const CReplaceOption& option, bool verbose,
+                       std::vector<CRemapTable>* tables)
 {
     const std::uint32_t count = option.GetTableCount();
     PrintLine("Creating " + std::to_string(count) + " table(s).");
@@ -184,11 +169,13 @@ void WriteReplaceTables(std::ostream& stream, const CReplaceOption& option, CRem
     std::vector<std::int32_t> sources;
     sources.reserve(option.From().size());
     for (const std::string& text : option.From()) {
-        sources.push_back(ReadIndexText(text));
+        sources.push_back(ParseIndexText(text));
     }
 
     const CommentParts parts = MakeCommentParts(option, count);
-    job.ReserveTables(count);
+    if (tables != nullptr) {
+        ReserveTables(*tables, count);
+    }
     std::string out;
     // Room for the option's blocks up to one flush: a whole flush buffer for
     // every small option would cost more than writing its table.
@@ -200,14 +187,16 @@ void WriteReplaceTables(std::ostream& stream, const CReplaceOption& option, CRem
         CRemapTable table;
         const std::size_t firstTarget = static_cast<std::size_t>(k) * sources.size();
         for (std::size_t i = 0; i < sources.size(); ++i) {
-            table.SetPair(sources[i], ReadIndexText(to[firstTarget + i]));
+            table.SetPair(sources[i], ParseIndexText(to[firstTarget + i]));
         }
         table.m_paletteKind = option.GetPaletteKind();
-        AppendTableComment(out, job.IsVerbose(), k, parts, option);
+        AppendTableComment(out, verbose, k, parts, option);
         out.append(kLineEnd);
         AppendRecordLine(out, table, sources);
         out.append(kLineEnd).append(kLineEnd);
-        job.AppendTable(table);
+        if (tables != nullptr) {
+            tables->push_back(table);
+        }
         if (out.size() >= kFlushSize) {
             stream.write(out.data(), static_cast<std::streamsize>(out.size()));
             out.clear();

@@ -1,6 +1,8 @@
 // The table writer: turns a completed replace option into its remap tables,
-// keeps each in the output stage for the image step, and writes each to the
-// table file as a block of comment lines and one record line.
+// writes each to the table file as a block of comment lines and one record
+// line, and hands the tables back for the image step. It works on a stream
+// and a verbose switch, so it needs no output stage; the output stage calls
+// it through WriteReplaceTables (app/RemapOutput.h).
 //
 // Table file format, every line ended by CR LF, one block per table:
 //   // Replace: NAME(K)      only for a named option; "(K)", K in uppercase
@@ -15,17 +17,23 @@
 
 #include <cstdint>
 #include <ostream>
+#include <vector>
+
+#include "tables/RemapTable.h"
 
 class CReplaceOption;
-class CRemapOutput;
 
-/// Builds every table of `option`, appends each to the output stage's table
-/// list and writes it to `stream`. Prints "Creating N table(s)." and a
-/// progress line for every hundredth table of a large option.
+/// Builds every table of `option` and writes each to `stream`, with the
+/// verbose comment lines when `verbose`. Appends the tables in build order to
+/// `*tables`, or keeps none when `tables` is null; when the list must grow
+/// it grows at least twofold, so that many small options do not move it each
+/// time. Prints "Creating N table(s)." and a progress line for every
+/// hundredth table of a large option.
 /// REQUIRES: `option` completed.
-void WriteReplaceTables(std::ostream& stream, const CReplaceOption& option, CRemapOutput& job);
+void WriteOptionTables(std::ostream& stream, const CReplaceOption& option, bool verbose,
+                       std::vector<CRemapTable>* tables);
 
 /// Writes the comment lines of table `k` of `option` (which has `count`
-/// tables), without a line end after the last.
-void WriteTableComment(const CRemapOutput& job, std::uint32_t k, std::uint32_t count, std::ostream& stream,
-                       const CReplaceOption& option);
+/// tables), verbose ones when `verbose`, without a line end after the last.
+void WriteTableComment(std::ostream& stream, const CReplaceOption& option, std::uint32_t k, std::uint32_t count,
+                       bool verbose);
