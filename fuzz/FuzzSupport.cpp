@@ -14,8 +14,6 @@
 
 namespace {
 
-const char* const kTableFile = "recolor.txt";
-
 std::string& ScratchFolder()
 {
     static std::string folder;
@@ -99,9 +97,10 @@ void RunOptionFile(const std::string& text)
     if (!job.Ok()) {
         return;
     }
-    // A fuzzed "output" line could name any file on the machine.
+    // A fuzzed "output" line could name any file on the machine; one more
+    // line of the section puts the name back.
     if (CGenericOption* generic = job.FindGenericOption()) {
-        generic->m_output = kTableFile;
+        generic->ParseLine(std::string("output = ") + kDefaultTableFile);
     }
     CRemapOutput output(std::move(job));
     output.WriteTables();

@@ -23,11 +23,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-std::string ColorSection(const std::string& name, const std::string& indices)
-{
-    return "[color]\nname = " + name + "\nindex = " + indices + "\n";
-}
-
 // Hands `text` to the job line by line as the reader would and closes the
 // last section. Returns true iff that last section passed its check; every
 // earlier section must pass.
@@ -264,7 +259,7 @@ TEST(MergeCompleteTest, MergeJoinsTableByTable)
 {
     const std::string oneTableA = ReplaceSection("A", "1", "3");
     const std::string twoTablesA = ReplaceSection("A", "1", "3 4");
-    const std::string colours = ColorSection("Sky", "0x20 0x21") + ColorSection("Sea", "0x22 0x23") +
+    const std::string colors = ColorSection("Sky", "0x20 0x21") + ColorSection("Sea", "0x22 0x23") +
                                 ColorSection("Roof", "0x24 0x25");
     const std::string threeMerged = oneTableA + ReplaceSection("B", "2", "4 5") + ReplaceSection("C", "6", "7 8 9");
     const ReplaceLists threeMergedLists = {{"01", "02", "06"},
@@ -289,7 +284,7 @@ TEST(MergeCompleteTest, MergeJoinsTableByTable)
          {{"01", "05", "06"}, {"1", "5", "6"}, {"03", "07", "08", "04", "05", "06"}, {"3", "7", "4", ""}},
          {"B"}},
         {"A's names run out: empty names past the end",
-         colours + ReplaceSection("A", "Roof", "Sky Sea") + ReplaceSection("B", "9", "10 11 12") +
+         colors + ReplaceSection("A", "Roof", "Sky Sea") + ReplaceSection("B", "9", "10 11 12") +
              "[merge]\nmerge = A B\n",
          {{"24", "25", "09"},
           {"Roof", "9"},

@@ -51,8 +51,8 @@ TEST(PaletteTest, KindIsOneByteWithWinZero)
     EXPECT_EQ(static_cast<int>(PaletteKind::Win), 0);
     EXPECT_EQ(static_cast<int>(PaletteKind::Dos), 1);
     EXPECT_EQ(PaletteKind{}, PaletteKind::Win);
-    EXPECT_EQ(Dos().Kind(), PaletteKind::Dos);
-    EXPECT_EQ(Win().Kind(), PaletteKind::Win);
+    EXPECT_EQ(Dos().GetKind(), PaletteKind::Dos);
+    EXPECT_EQ(Win().GetKind(), PaletteKind::Win);
     EXPECT_EQ(CPalette::Size(), 256u);
 }
 

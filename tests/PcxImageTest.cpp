@@ -421,7 +421,7 @@ TEST(PcxRecolorTest, RunsAreRecoloredOneForOne)
 
 // Between the palettes a pixel first moves to the index of its colour in
 // the table's palette, then goes through the table.
-TEST(PcxRecolorTest, PixelsMoveByExactColourBetweenPalettes)
+TEST(PcxRecolorTest, PixelsMoveByExactColorBetweenPalettes)
 {
     struct Case {
         const char* name;
@@ -454,7 +454,7 @@ TEST(PcxRecolorTest, PixelsMoveByExactColourBetweenPalettes)
     }
 }
 
-TEST(PcxRecolorTest, ColourMissingFromTheTablesPaletteFails)
+TEST(PcxRecolorTest, ColorMissingFromTheTablesPaletteFails)
 {
     struct Case {
         const char* name;

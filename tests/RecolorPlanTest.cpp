@@ -244,7 +244,7 @@ TEST(RecolorPlanTest, RandomStreamsMatchRunByRun)
 
 // Images between palettes whose colours the table's palette lacks are
 // refused by both paths; with colours it has they recolour alike.
-TEST(RecolorPlanTest, MissingColoursAreRefusedLikeRunByRun)
+TEST(RecolorPlanTest, MissingColorsAreRefusedLikeRunByRun)
 {
     struct Case {
         const char* name;

@@ -65,7 +65,7 @@ TEST(ReplaceOptionTest, PaletteAndNameAreOptional)
     EXPECT_EQ(job.FindReplaceOption("R")->GetPaletteKind(), PaletteKind::Dos);
 }
 
-TEST(ReplaceOptionTest, CountsIndicesOfNumbersAndColours)
+TEST(ReplaceOptionTest, CountsIndicesOfNumbersAndColors)
 {
     ConsoleCapture console;
     CRemapJob job;

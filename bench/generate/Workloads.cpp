@@ -266,8 +266,8 @@ Workload LongOptionFileWorkload(std::uint32_t units)
     for (std::uint32_t u = 0; u < units; ++u) {
         const Token source{"c" + std::to_string(2 * u), 10 + (u * 7) % 190};
         const Token target{"c" + std::to_string(2 * u + 1), 10 + (u * 13 + 5) % 190};
-        for (const Token& colour : {source, target}) {
-            workload.options += "[color]\nname = " + colour.text + "\nindex = " + std::to_string(colour.index) + "\n";
+        for (const Token& color : {source, target}) {
+            workload.options += "[color]\nname = " + color.text + "\nindex = " + std::to_string(color.index) + "\n";
         }
         workload.options += "[replace]\nfrom = " + source.text + "\nto = " + target.text + "\n";
         ReplaceSection section;

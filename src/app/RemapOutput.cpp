@@ -11,12 +11,6 @@
 #include "pcx/ValueMap.h"
 #include "tables/TableWriter.h"
 
-namespace {
-
-const char* const kDefaultTableFile = "recolor.txt";
-
-}  // namespace
-
 CRemapOutput::CRemapOutput(CRemapJob job) : CRemapJob(std::move(job))
 {
 }
@@ -26,7 +20,7 @@ int CRemapOutput::WriteTables()
     std::string fileName = kDefaultTableFile;
     if (const CGenericOption* generic = FindGenericOption()) {
         fileName = generic->GetOutput();
-        m_verbose = generic->m_verbose;
+        m_verbose = generic->IsVerbose();
     }
 
     std::ofstream file(fileName, std::ios::out | std::ios::trunc);

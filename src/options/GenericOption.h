@@ -7,6 +7,9 @@
 
 #include "options/OptionObject.h"
 
+/// The table file of a run whose option file names none.
+inline constexpr char kDefaultTableFile[] = "recolor.txt";
+
 /// The option object of a [generic] section.
 class CGenericOption : public COptionObject {
 public:
@@ -22,10 +25,13 @@ public:
 
     /// Returns the table file name.
     std::string GetOutput() const { return m_output; }
+    /// Returns true iff the table file carries the verbose comment lines.
+    bool IsVerbose() const { return m_verbose; }
     /// Sets m_verbose from a lower-case word: "true"/"on" or "false"/"off";
     /// any other word changes nothing.
     void SetVerbose(const std::string& word);
 
-    std::string m_output = "recolor.txt";
+private:
+    std::string m_output = kDefaultTableFile;
     bool m_verbose = false;
 };

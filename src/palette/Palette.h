@@ -30,7 +30,7 @@ public:
     /// Returns the shared, immutable palette of `kind`, built on first use.
     static const CPalette& Get(PaletteKind kind);
 
-    PaletteKind Kind() const { return m_kind; }
+    PaletteKind GetKind() const { return m_kind; }
     static constexpr std::uint32_t Size() { return 256; }
 
     /// Returns the entry at `index`. REQUIRES: index < 256.

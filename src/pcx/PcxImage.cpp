@@ -159,13 +159,13 @@ bool CPcxImage::DetectPalette(const std::uint8_t* palette)
     bool winMatches = true;
     bool dosMatches = true;
     for (std::uint32_t i = 0; i < CPalette::Size(); ++i) {
-        const PaletteEntry colour{palette[3 * i], palette[3 * i + 1], palette[3 * i + 2], false};
+        const PaletteEntry color{palette[3 * i], palette[3 * i + 1], palette[3 * i + 2], false};
         const PaletteEntry& winEntry = win.Entry(i);
         const PaletteEntry& dosEntry = dos.Entry(i);
-        winMatches = winMatches && winEntry.red == colour.red && winEntry.green == colour.green &&
-                     winEntry.blue == colour.blue;
-        dosMatches = dosMatches && dosEntry.red == colour.red && dosEntry.green == colour.green &&
-                     dosEntry.blue == colour.blue;
+        winMatches = winMatches && winEntry.red == color.red && winEntry.green == color.green &&
+                     winEntry.blue == color.blue;
+        dosMatches = dosMatches && dosEntry.red == color.red && dosEntry.green == color.green &&
+                     dosEntry.blue == color.blue;
     }
     if (dosMatches) {
         m_paletteKind = PaletteKind::Dos;

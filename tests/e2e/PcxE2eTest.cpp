@@ -64,7 +64,7 @@ TEST(PcxE2eTest, TypicalRunWritesOneImagePerTable)
     CheckE2eCase(c);
 }
 
-TEST(PcxE2eTest, RecolouredImagesByteForByte)
+TEST(PcxE2eTest, RecoloredImagesByteForByte)
 {
     const std::string workedExample = "[replace]\nfrom = 5 16\nto = 200 17\n";
     const std::string identityDos = "[replace]\nfrom = 7\nto = 7\npalette = dos\n";
@@ -184,7 +184,7 @@ TEST(PcxE2eTest, ExistingOutputsAndOutputsThatCannotBeCreated)
 
 // A pixel whose colour the table's palette lacks: that pair is refused before
 // its file is opened, so an existing file of that name stays as it was.
-TEST(PcxE2eTest, ImageColoursMissingFromTheTablesPaletteRefuseThePair)
+TEST(PcxE2eTest, ImageColorsMissingFromTheTablesPaletteRefuseThePair)
 {
     const std::string dosAndWin = "[replace]\nfrom = 5\nto = 6\npalette = dos\n[replace]\nfrom = 5\nto = 6\n";
     // DOS 0x20 (48 2C 04) has no Windows index; Windows 0x01 (EE 00 EE) has

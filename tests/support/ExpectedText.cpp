@@ -36,6 +36,11 @@ std::string TablesWritten(int imageCount)
     return "Tables written successfully.\nCreating " + std::to_string(imageCount) + " images.\n";
 }
 
+std::string ColorSection(const std::string& name, const std::string& indices)
+{
+    return "[color]\nname = " + name + "\nindex = " + indices + "\n";
+}
+
 std::string ReplaceSection(const std::string& name, const std::string& from, const std::string& to,
                            const std::string& palette)
 {

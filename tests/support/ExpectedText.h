@@ -22,6 +22,9 @@ std::string RecordLine(const std::map<int, int>& pairs);
 /// the image count line.
 std::string TablesWritten(int imageCount = 0);
 
+/// A [color] section named `name` with the index line `indices`.
+std::string ColorSection(const std::string& name, const std::string& indices);
+
 /// A [replace] section named `name`; the palette line only when given.
 std::string ReplaceSection(const std::string& name, const std::string& from, const std::string& to,
                            const std::string& palette = "");
