@@ -15,6 +15,7 @@ const char* OptionErrorMessage(std::uint32_t flag)
     case kErrorColorNotInPalette: return "color not in palette.";
     case kErrorSecondGeneric: return "only one generic section is allowed.";
     case kErrorFromToMissing: return "Both from and to values for replacement need to be given.";
+    // The "!." stays as it is: scripts match the text (docs/HACKING.md).
     case kErrorReplaceCountMismatch: return "number of replacement options does not fit!.";
     case kErrorReplaceNotFound: return "replace option not found.";
     case kErrorMergeTooFew: return "at least two options have to be given to merge them.";

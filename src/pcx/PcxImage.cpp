@@ -52,6 +52,8 @@ void ReportMissingColors(const std::string& outputName, PaletteKind kind)
 }
 
 // Writes the whole file in one call; a failed write leaves no partial file.
+// "could write image file." lacks its "not" but stays as it is: scripts match
+// the text (docs/HACKING.md).
 void WriteFileBytes(const std::string& outputName, const std::uint8_t* bytes, std::size_t size)
 {
     std::ofstream file(outputName, std::ios::out | std::ios::binary | std::ios::trunc);
