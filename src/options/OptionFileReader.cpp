@@ -4,8 +4,7 @@
 // and opens the next.
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <iterator>
 #include <memory>
 
@@ -68,30 +67,39 @@ std::unique_ptr<COptionObject> CreateSection(const std::string& name)
     return nullptr;
 }
 
-// A directory opens as a stream on this platform but holds no lines.
-bool IsDirectory(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
+// Windows editors begin a UTF-8 text with this byte-order mark. It is no
+// part of the first line, whose head would not match with it.
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
-// Reads the whole stream into `text`. Returns false on a read error.
-bool ReadWholeStream(std::istream& stream, std::string& text)
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Reads the whole file into `text`, as bytes: in text mode Windows would
+// also end the file at its first Ctrl-Z. Returns false when the file cannot
+// be opened or read; on Linux a folder opens and then fails to read. The
+// read error is asked of the C stream, since not every C++ library sets
+// badbit on a stream whose read failed.
+bool ReadWholeFile(const std::string& path, std::string& text)
 {
-    char buffer[1 << 16];
-    while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(stream.gcount()));
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        return false;
     }
-    return !stream.bad();
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        text.append(buffer, got);
+    }
+    return std::ferror(file.get()) == 0;
 }
 
 }  // namespace
 
 void CRemapJob::ReadOptionFile()
 {
-    std::ifstream file(m_optionFile);
     std::string text;
-    if (!file.is_open() || IsDirectory(m_optionFile) || !ReadWholeStream(file, text)) {
+    if (!ReadWholeFile(m_optionFile, text)) {
         PrintError("File " + m_optionFile + " not found.");
         m_ok = false;
         return;
@@ -101,7 +109,8 @@ void CRemapJob::ReadOptionFile()
 }
 
 // Lines end at a line feed; a carriage return just before it belongs to the
-// line end. The text always yields one line more than it has line feeds.
+// line end. The text always yields one line more than it has line feeds. A
+// byte-order mark at the very start is skipped.
 void CRemapJob::ReadOptionLines(const std::string& text)
 {
     std::uint64_t lineCount = 1;
@@ -112,7 +121,7 @@ void CRemapJob::ReadOptionLines(const std::string& text)
     std::uint64_t linesRead = 0;
     std::uint64_t progress = 0;
     std::uint64_t dotsShown = 0;
-    std::size_t start = 0;
+    std::size_t start = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
     bool atEnd = false;
     while (!atEnd) {
         const std::size_t feed = text.find('\n', start);

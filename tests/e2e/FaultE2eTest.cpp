@@ -10,6 +10,7 @@
 
 #include "support/ExpectedText.h"
 #include "support/PcxFixture.h"
+#include "support/PlatformFaults.h"
 #include "support/ProgramRunner.h"
 #include "support/ScratchDir.h"
 
@@ -38,12 +39,6 @@ TEST(FaultE2eTest, FailuresOfFilesAndFolders)
 {
     const std::string image = Image(0x01);
     const E2eCase cases[] = {
-        {"table file on a full device: reported, the images are still written",
-         {{"opt.txt", WithOutput("/dev/full")}, {"a.pcx", image}},
-         {"-c", "opt.txt", "-a", "a.pcx"},
-         ParsedQuietly(WithOutput("/dev/full")) +
-             "Creating 2 table(s).\nError: Cannot write output file /dev/full!\nCreating 2 images.\n",
-         {{"a_0.pcx", Image(0x02)}, {"a_1.pcx", Image(0x03)}}},
         {"missing folder in the table file's path: no tables, so no images",
          {{"opt.txt", WithOutput("missing/tables.txt")}, {"a.pcx", image}},
          {"-c", "opt.txt", "-a", "a.pcx"},
@@ -76,10 +71,22 @@ TEST(FaultE2eTest, FailuresOfFilesAndFolders)
     }
 }
 
+TEST(FaultE2eTest, TableFileOnAFullDeviceIsReportedAndTheImagesAreStillWritten)
+{
+    SKIP_ON_WINDOWS(kNoFullDevice);
+    CheckE2eCase({"table file on a full device",
+                  {{"opt.txt", WithOutput("/dev/full")}, {"a.pcx", Image(0x01)}},
+                  {"-c", "opt.txt", "-a", "a.pcx"},
+                  ParsedQuietly(WithOutput("/dev/full")) +
+                      "Creating 2 table(s).\nError: Cannot write output file /dev/full!\nCreating 2 images.\n",
+                  {{"a_0.pcx", Image(0x02)}, {"a_1.pcx", Image(0x03)}}});
+}
+
 // The link is the user's: the failed write must neither remove it nor put a
 // file in its place.
 TEST(FaultE2eTest, OutputImageLinkedToFullDevice)
 {
+    SKIP_ON_WINDOWS("symbolic links need a privilege on Windows, and Windows has no full device to link to");
     ScratchDir dir;
     dir.Write("opt.txt", kTwoTables);
     dir.Write("a.pcx", Image(0x01));
