@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake make python3 python3-pil
-  g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-x86-64-posix googletest
   wine64 wine
   groff-base
   xz-utils
