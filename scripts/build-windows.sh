@@ -30,7 +30,7 @@ if [ ! -f "$deps/googletest/lib/cmake/GTest/GTestConfig.cmake" ]; then
 fi
 
 # The first run of Wine makes its prefix; the tests must not race to do it.
-[ -f "$build/wine/prefix/system.reg" ] || bash scripts/wine-run.sh wineboot --init
+[ -f "${TINTBROOK_WINE_DIR:-$build/wine}/prefix/system.reg" ] || bash scripts/wine-run.sh wineboot --init
 
 cmake -S . -B "$build" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DTINTBROOK_TESTS=ON \
   -DBoost_DIR="$deps/boost/lib/cmake/Boost-1.74.0" -DGTest_DIR="$deps/googletest/lib/cmake/GTest" "$@"

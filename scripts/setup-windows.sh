@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make python3 python3-pil
+  cmake make python3 python3-pil dpkg-dev
   g++-mingw-w64-x86-64-posix googletest
   wine64 wine
   groff-base
