@@ -1,10 +1,18 @@
 // Faults of the machine rather than of the input, through the built program:
 // a full device, names that are folders, a missing folder, an output image
-// name that leads to a device. Each gives one clear "Error: " line, leaves
-// no partial file, and the run goes on or ends as the failure rules say.
+// name that leads to a device, and on Windows files that another program
+// holds open. Each gives one clear "Error: " line, leaves no partial file,
+// and the run goes on or ends as the failure rules say.
+#ifdef _WIN32
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,5 +110,69 @@ TEST(FaultE2eTest, OutputImageLinkedToFullDevice)
         {"opt.txt", kTwoTables}, {"a.pcx", Image(0x01)}, {"recolor.txt", kTableFile}, {"a_1.pcx", Image(0x03)}};
     EXPECT_EQ(dir.Files(), expected);
 }
+
+#ifdef _WIN32
+// Windows refuses every other open of a file that a program holds open
+// without sharing, as editors and image viewers do. That stands in for the
+// unreadable and unwritable files of the other cases: the same "Error: "
+// lines, and the held file is left exactly as it was.
+
+/// Holds a file open with no sharing for its lifetime.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path)
+        : m_handle(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr))
+    {
+        EXPECT_NE(m_handle, INVALID_HANDLE_VALUE) << "cannot hold " << path;
+    }
+    ~HeldFile() { ::CloseHandle(m_handle); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    HANDLE m_handle;
+};
+
+TEST(FaultE2eTest, FilesHeldOpenByAnotherProgram)
+{
+    const std::string image = Image(0x01);
+    const std::vector<std::string> args = {"-c", "opt.txt", "-a", "a.pcx"};
+    const struct {
+        const char* held;
+        E2eCase c;
+    } cases[] = {
+        {"opt.txt",
+         {"option file held: the run ends", {{"opt.txt", kTwoTables}, {"a.pcx", image}}, args,
+          "Error: File opt.txt not found.\n", {}}},
+        {"a.pcx",
+         {"image held: the run ends before anything is written", {{"opt.txt", kTwoTables}, {"a.pcx", image}}, args,
+          ParsedQuietly(kTwoTables) + "Error: file a.pcx could not be opened.\n", {}}},
+        {"recolor.txt",
+         {"table file held: no tables, so no images",
+          {{"opt.txt", kTwoTables}, {"a.pcx", image}, {"recolor.txt", "old tables"}}, args,
+          ParsedQuietly(kTwoTables) + "Error: Cannot open output file recolor.txt!\nCreating 0 images.\n", {}}},
+        {"a_0.pcx",
+         {"output image held: that pair fails and the file is kept, the next is written",
+          {{"opt.txt", kTwoTables}, {"a.pcx", image}, {"a_0.pcx", "viewed"}}, args,
+          ParsedQuietly(kTwoTables) + "Creating 2 table(s).\n" + TablesWritten(2) + "Error: could write image file.\n",
+          {{"recolor.txt", kTableFile}, {"a_1.pcx", Image(0x03)}}}},
+    };
+    for (const auto& [held, c] : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        for (const auto& [name, content] : c.inputs) {
+            dir.Write(name, content);
+        }
+        std::string output;
+        {
+            const HeldFile holder(dir.PathOf(held));
+            output = RunProgram(dir.Path(), c.args);
+        }
+        EXPECT_EQ(output, kBannerLine + c.expectedOutput);
+        CheckFolderAfterRun(dir, c);
+    }
+}
+
+#endif
 
 }  // namespace
