@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the whole suite
-# again under the address and undefined-behaviour sanitizers.
+# Sets up, builds and runs every test: the normal build, the Windows build
+# under Wine (with its release zip against the Linux program), then the
+# whole suite again under the address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,11 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTINTBROOK_TESTS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+bash scripts/build-windows.sh -DTINTBROOK_LINUX_PROGRAM="$PWD/build/tintbrook"
+ctest --test-dir build-windows --output-on-failure -j "$jobs"
+awk '/^\[ RUN      \]/ { test = $4 } /: Skipped$/ { getline reason; print "Skipped on Windows: " test ": " reason }' \
+  build-windows/Testing/Temporary/LastTest.log
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTINTBROOK_SANITIZE=ON -DTINTBROOK_TESTS=ON
 cmake --build build-sanitize -j "$jobs"

@@ -155,6 +155,33 @@ TEST(OptionReaderTest, LinesEndAtLineFeedsWithAnyCarriageReturnJustBefore)
     }
 }
 
+// Windows editors write a UTF-8 byte-order mark first; only that one mark,
+// at the very start, is no part of the text.
+TEST(OptionReaderTest, OnlyAByteOrderMarkAtTheStartIsSkipped)
+{
+    const std::string kBom = "\xEF\xBB\xBF";
+    static const struct {
+        const char* name;
+        std::string text;
+        bool colorRead;
+    } cases[] = {
+        {"no mark", "[color]\nname = Red\nindex = 20\n", true},
+        {"mark first", kBom + "[color]\nname = Red\nindex = 20\n", true},
+        {"mark first, CR LF lines", kBom + "[color]\r\nname = Red\r\nindex = 20\r\n", true},
+        {"mark twice", kBom + kBom + "[color]\nname = Red\nindex = 20\n", false},
+        {"mark on the second line", "\n" + kBom + "[color]\nname = Red\nindex = 20\n", false},
+        {"two bytes of a mark", "\xEF\xBB[color]\nname = Red\nindex = 20\n", false},
+    };
+    for (const auto& c : cases) {
+        ConsoleCapture console;
+        CRemapJob job;
+        job.ReadOptionLines(c.text);
+        EXPECT_TRUE(job.Ok()) << c.name;
+        EXPECT_EQ(job.FindColorOption("Red") != nullptr, c.colorRead) << c.name;
+        EXPECT_EQ(console.Text(), DotsFor(c.text) + "\n") << c.name;
+    }
+}
+
 TEST(OptionReaderTest, FailedCheckAtAHeadStopsTheReading)
 {
     ConsoleCapture console;

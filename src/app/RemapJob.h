@@ -44,10 +44,11 @@ public:
 
     // The option file reader: defined in options/OptionFileReader.cpp, as
     // glue over the pieces declared in options/OptionFileReader.h.
-    /// Reads the file named by the "config-file" option.
+    /// Reads the file named by the "config-file" option, as bytes.
     void ReadOptionFile();
     /// Runs the reader's counting and reading passes over the text of an
     /// option file, with the progress dots, and closes the last section.
+    /// A UTF-8 byte-order mark at the start of the text is skipped.
     void ReadOptionLines(const std::string& text);
     /// Handles one line without line end. Returns false only when a section
     /// head closed a section whose check failed.

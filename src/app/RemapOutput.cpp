@@ -23,7 +23,8 @@ int CRemapOutput::WriteTables()
         m_verbose = generic->IsVerbose();
     }
 
-    std::ofstream file(fileName, std::ios::out | std::ios::trunc);
+    // Binary, because the lines carry their own CR LF ends.
+    std::ofstream file(fileName, std::ios::out | std::ios::binary | std::ios::trunc);
     if (file.is_open()) {
         for (const auto& option : m_options) {
             if (const auto* replace = dynamic_cast<const CReplaceOption*>(option.get())) {

@@ -1,8 +1,10 @@
 #include "options/OptionFileReader.h"
 
-#include <fstream>
+#include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include <boost/regex.hpp>
 
@@ -98,25 +100,43 @@ bool CProgressDots::LineRead()
     return false;
 }
 
+std::size_t ByteOrderMarkLength(const std::string& text)
+{
+    return text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
+}
+
 namespace {
 
-// Reads the whole stream into `text`. Returns false on a read error.
-bool ReadWholeStream(std::istream& stream, std::string& text)
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Reads the whole file into `text`, as bytes: in text mode Windows would
+// also end the file at its first Ctrl-Z. Returns false when the file cannot
+// be opened or read; on Linux a folder opens and then fails to read. The
+// read error is asked of the C stream, since not every C++ library sets
+// badbit on a stream whose read failed.
+bool ReadWholeFile(const std::string& path, std::string& text)
 {
-    char buffer[1 << 16];
-    while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(stream.gcount()));
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        return false;
     }
-    return !stream.bad();
+    // The buffer is on the heap: some targets give a thread only 64 KB of stack.
+    std::vector<char> buffer(std::size_t{1} << 16);
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) {
+        text.append(buffer.data(), got);
+    }
+    return std::ferror(file.get()) == 0;
 }
 
 }  // namespace
 
 void CRemapJob::ReadOptionFile()
 {
-    std::ifstream file(m_optionFile);
     std::string text;
-    if (!file.is_open() || IsDirectory(m_optionFile) || !ReadWholeStream(file, text)) {
+    if (!ReadWholeFile(m_optionFile, text)) {
         PrintError("File " + m_optionFile + " not found.");
         m_ok = false;
         return;
@@ -130,7 +150,7 @@ void CRemapJob::ReadOptionLines(const std::string& text)
     CProgressDots dots(CountOptionLines(text));
     std::uint64_t linesRead = 0;
     std::string line;
-    std::size_t start = 0;
+    std::size_t start = ByteOrderMarkLength(text);
     while (start != std::string::npos) {
         start = CutOptionLine(text, start, line);
         ++linesRead;

@@ -35,11 +35,20 @@ std::unique_ptr<COptionObject> CreateSection(const std::string& name);
 /// line.
 std::uint64_t CountOptionLines(const std::string& text);
 
+/// Windows editors begin a UTF-8 text with this byte-order mark. It is no
+/// part of the first line, whose head would not match with it.
+inline const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+/// Returns the length of the byte-order mark that `text` begins with: the
+/// size of kByteOrderMark, or 0 when the text does not begin with one.
+std::size_t ByteOrderMarkLength(const std::string& text);
+
 /// Sets `line` to the line of `text` that begins at `start`, without its line
 /// end: a line ends at a line feed, and a carriage return just before the
 /// feed belongs to the line end. Returns where the next line begins, or
 /// std::string::npos when this was the last line.
-/// REQUIRES: `start` is 0 or a value returned by an earlier call on `text`.
+/// REQUIRES: `start` is 0, ByteOrderMarkLength(text), or a value returned by
+/// an earlier call on `text`.
 std::size_t CutOptionLine(const std::string& text, std::size_t start, std::string& line);
 
 /// The progress dots of reading an option file: one per line when the file

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ExpectedText.h"
+#include "support/PlatformFaults.h"
 #include "support/ProgramRunner.h"
 
 namespace {
@@ -33,7 +34,6 @@ TEST(CommandLineE2eTest, RunSequence)
         {"option value missing", {}, {"-c"},
          "Error: the required argument for option '--config-file' is missing\n", {}},
         {"option file missing", {}, {"-c", "nothing.txt"}, "Error: File nothing.txt not found.\n", {}},
-        {"option file that fails to read", {}, {"-c", "/proc/self/mem"}, "Error: File /proc/self/mem not found.\n", {}},
         {"help with an undeclared option: the library refuses first", {}, {"-h", "--bogus"},
          "Error: unrecognised option '--bogus'\n", {}},
         {"option file given twice", {}, {"-c", "a.txt", "-c", "b.txt"},
@@ -72,6 +72,16 @@ TEST(CommandLineE2eTest, RunSequence)
     for (const E2eCase& c : cases) {
         CheckE2eCase(c);
     }
+}
+
+// The file opens, but reading it fails at once: the program's own memory
+// at address 0, which is never mapped.
+TEST(CommandLineE2eTest, OptionFileThatOpensButFailsToRead)
+{
+    SKIP_ON_WINDOWS("no Windows file opens for reading and then fails to read but one that another handle holds "
+                    "a byte-range lock on, and Wine does not enforce those locks");
+    CheckE2eCase({"option file that fails to read", {}, {"-c", "/proc/self/mem"},
+                  "Error: File /proc/self/mem not found.\n", {}});
 }
 
 }  // namespace

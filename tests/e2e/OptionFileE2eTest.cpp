@@ -46,6 +46,16 @@ int LineCount(const std::string& text)
 
 TEST(OptionFileE2eTest, ReaderProgressAndFailures)
 {
+    // A table file name that ends in a carriage return: Linux takes it,
+    // Windows refuses such a name.
+#ifdef _WIN32
+    const std::pair<std::string, std::map<std::string, std::string>> kTableFileWithCarriageReturn = {
+        "Error: Cannot open output file t.txt\r!\nCreating 0 images.\n", {}};
+#else
+    const std::pair<std::string, std::map<std::string, std::string>> kTableFileWithCarriageReturn = {
+        "Creating 1 table(s).\n" + TablesWritten(),
+        {{"t.txt\r", "// from : 1 \r\n// to :   2 \r\n" + RecordLine({{1, 2}}) + "\r\n\r\n"}}};
+#endif
     const std::string failsAtLine5 = "[color]\nname = Dark Red\nindex = 10\n# next\n[color]\nname = B\nindex = 11\n";
     const std::string failsAtEnd = "[replace]\nfrom = 1\nto = 2\n[color]\nname = Dark Red\nindex = 10\n";
     const std::string kComments =
@@ -69,8 +79,7 @@ TEST(OptionFileE2eTest, ReaderProgressAndFailures)
          {{"recolor.txt", "// from : 1 \r\n// to :   2 \r\n" + RecordLine({{1, 2}}) + "\r\n\r\n"}}},
         {"a carriage return without a line feed stays in the line",
          {{"opt.txt", "[generic]\r\noutput = t.txt\r\r\n[replace]\r\nfrom = 1\r\nto = 2"}}, {"-c", "opt.txt"},
-         "Parse optionfile\n.....\nCreating 1 table(s).\n" + TablesWritten(),
-         {{"t.txt\r", "// from : 1 \r\n// to :   2 \r\n" + RecordLine({{1, 2}}) + "\r\n\r\n"}}},
+         "Parse optionfile\n.....\n" + kTableFileWithCarriageReturn.first, kTableFileWithCarriageReturn.second},
         {"a failing head after more than 79 lines: the dots so far, then the error",
          {{"opt.txt", Lines(158, "# note") + "[generic]\n[generic]\n[generic]\n"}}, {"-c", "opt.txt"},
          "Parse optionfile\n" + Dots(79 * 161 / 162) + "Error: only one generic section is allowed.\n"
@@ -84,6 +93,30 @@ TEST(OptionFileE2eTest, ReaderProgressAndFailures)
          {{"opt.txt", kComments}}, {"-c", "opt.txt"},
          ParsedQuietly(kComments) + "Creating 1 table(s).\n" + TablesWritten(),
          {{"recolor.txt", "// from : A \r\n// to :   4 \r\n" + RecordLine({{13, 4}}) + "\r\n\r\n"}}},
+    };
+    for (const E2eCase& c : cases) {
+        CheckE2eCase(c);
+    }
+}
+
+// The option file is taken byte for byte: a Ctrl-Z, which ends a text file
+// read in Windows' text mode, is a byte like any other, and a Windows
+// editor's byte-order mark before the first head is skipped.
+TEST(OptionFileE2eTest, BytesAsWindowsEditorsWriteThem)
+{
+    const std::string ctrlZ = "[replace]\nfrom = 1\nto = 2\n# Ctrl-Z \x1A in a comment\n[replace]\nfrom = 3\nto = 4\n";
+    const std::string notepad = "\xEF\xBB\xBF[replace]\r\nfrom = 1\r\nto = 2\r\n";
+    const std::string laterMark = "# note\n\xEF\xBB\xBF[replace]\nfrom = 1\nto = 2\n";
+    const std::string table12 = "// from : 1 \r\n// to :   2 \r\n" + RecordLine({{1, 2}}) + "\r\n\r\n";
+    const std::string table34 = "// from : 3 \r\n// to :   4 \r\n" + RecordLine({{3, 4}}) + "\r\n\r\n";
+    const E2eCase cases[] = {
+        {"a Ctrl-Z in a comment: the next section is read", {{"opt.txt", ctrlZ}}, {"-c", "opt.txt"},
+         ParsedQuietly(ctrlZ) + "Creating 1 table(s).\nCreating 1 table(s).\n" + TablesWritten(),
+         {{"recolor.txt", table12 + table34}}},
+        {"byte-order mark and CR LF lines: the first section is read", {{"opt.txt", notepad}}, {"-c", "opt.txt"},
+         ParsedQuietly(notepad) + "Creating 1 table(s).\n" + TablesWritten(), {{"recolor.txt", table12}}},
+        {"a mark after the start stays in its line, which is then no head", {{"opt.txt", laterMark}},
+         {"-c", "opt.txt"}, ParsedQuietly(laterMark) + TablesWritten(), {{"recolor.txt", ""}}},
     };
     for (const E2eCase& c : cases) {
         CheckE2eCase(c);

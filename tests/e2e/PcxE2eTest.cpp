@@ -1,9 +1,11 @@
 // PCX images through the built program: loading messages, the recoloured
 // output images byte for byte, their names and order, and the failures of
 // single image-table pairs.
+#ifndef _WIN32
 #include <sys/resource.h>
 
 #include <csignal>
+#endif
 #include <cstdint>
 #include <map>
 #include <string>
@@ -290,6 +292,7 @@ TEST(PcxE2eTest, MoreThanAHundredOutputsShowEveryTenth)
     CheckE2eCase(c);
 }
 
+#ifndef _WIN32
 // Lowers the size limit of files this process and its children write, and
 // makes writes past it fail instead of raising SIGXFSZ.
 class FileSizeLimit {
@@ -315,8 +318,14 @@ private:
     void (*m_previousHandler)(int) = nullptr;
 };
 
+#endif
+
 TEST(PcxE2eTest, FailedWriteRemovesThePartialImage)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows sets no limit on the size of the files a process writes; a write that fails part way "
+                    "needs a full disk";
+#else
     const std::string options = "[replace]\nfrom = 5\nto = 6\n";
     ScratchDir dir;
     dir.Write("opt.ini", options);
@@ -335,6 +344,7 @@ TEST(PcxE2eTest, FailedWriteRemovesThePartialImage)
     ASSERT_EQ(files.count("small_0.pcx"), 1u);
     EXPECT_EQ(files.at("small_0.pcx"), Pcx({0x06}, kWin));
     EXPECT_EQ(files.size(), 5u);
+#endif
 }
 
 }  // namespace

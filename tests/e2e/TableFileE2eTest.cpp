@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ExpectedText.h"
+#include "support/PlatformFaults.h"
 #include "support/ProgramRunner.h"
 
 namespace {
@@ -191,11 +192,6 @@ TEST(TableFileE2eTest, GenericSection)
          "Parse optionfile\n" + DotsFor(second) + "Error: only one generic section is allowed.\n\nCreating 1 table(s).\n" +
              TablesWritten(),
          {{"first.txt", plain}}},
-        {"a table file that cannot be written completely", {{"opt.txt", "[generic]\noutput = /dev/full\n" + table}},
-         {"-c", "opt.txt"},
-         ParsedQuietly("[generic]\noutput = /dev/full\n" + table) +
-             "Creating 1 table(s).\nError: Cannot write output file /dev/full!\nCreating 0 images.\n",
-         {}},
         {"a table file that cannot be opened: no tables, count 0",
          {{"opt.txt", "[generic]\noutput = missing/t.txt\n" + table}}, {"-c", "opt.txt"},
          ParsedQuietly("[generic]\noutput = missing/t.txt\n" + table) +
@@ -205,6 +201,16 @@ TEST(TableFileE2eTest, GenericSection)
     for (const E2eCase& c : cases) {
         CheckE2eCase(c);
     }
+}
+
+TEST(TableFileE2eTest, ATableFileThatCannotBeWrittenCompletely)
+{
+    SKIP_ON_WINDOWS(kNoFullDevice);
+    const std::string options = "[generic]\noutput = /dev/full\n[replace]\nfrom = 1\nto = 2\n";
+    CheckE2eCase({"a table file that cannot be written completely", {{"opt.txt", options}}, {"-c", "opt.txt"},
+                  ParsedQuietly(options) +
+                      "Creating 1 table(s).\nError: Cannot write output file /dev/full!\nCreating 0 images.\n",
+                  {}});
 }
 
 // Address sanitizer ends the process on an allocation this large instead of

@@ -2,7 +2,9 @@
 """Decodes output images of the program with an independent PCX decoder
 (Pillow) and checks every pixel against the remap table that made it.
 
-Usage: check_decode.py PROGRAM PALETTE_DATA_CPP
+Usage: check_decode.py PROGRAM PALETTE_DATA_CPP [EMULATOR...]
+
+The EMULATOR words, when given, run the program (Wine for a Windows build).
 
 Draws a DOS and a Windows image with random runs, writes an option file of
 two DOS tables and one Windows table, runs the program on them and decodes
@@ -84,6 +86,7 @@ def decode(path):
 
 def main():
     program, palette_data = str(Path(sys.argv[1]).resolve()), sys.argv[2]
+    emulator = sys.argv[3:]
     palettes = read_palettes(palette_data)
     rng = random.Random(6)
     other = {"dos": "win", "win": "dos"}
@@ -120,7 +123,7 @@ def main():
             if list(drawn.getdata()) != [p for row in pixels[kind] for p in row]:
                 sys.exit(f"{kind}.pcx: the test's own encoder is wrong")
 
-        args = [program, "-c", "opt.ini", "-a", "dos.pcx", "-a", "win.pcx"]
+        args = emulator + [program, "-c", "opt.ini", "-a", "dos.pcx", "-a", "win.pcx"]
         run = subprocess.run(args, cwd=folder, capture_output=True, text=True, timeout=60)
         if run.returncode != 0 or "Error" in run.stdout or "Creating 6 images." not in run.stdout:
             sys.exit(f"program run failed (status {run.returncode}):\n{run.stdout}")

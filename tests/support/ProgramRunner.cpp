@@ -1,54 +1,46 @@
 #include "support/ProgramRunner.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include "support/ChildProcess.h"
 #include "support/ScratchDir.h"
 
 const char* const kBannerLine = "Tintbrook v0.1, colour remap tables for 256-colour PCX images\n";
+
+namespace {
+
+// On Windows the program ends its console lines in CR LF, as Windows
+// programs do; the cases state them with bare line feeds. Any other
+// carriage return is kept.
+std::string WithPlatformLineEndsRemoved(const std::string& output)
+{
+#ifdef _WIN32
+    std::string text;
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        const bool endsLine = output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n';
+        if (output[i] == '\n' && (i == 0 || output[i - 1] != '\r')) {
+            ADD_FAILURE() << "a line end without carriage return at byte " << i;
+        }
+        if (!endsLine) {
+            text += output[i];
+        }
+    }
+    return text;
+#else
+    return output;
+#endif
+}
+
+}  // namespace
 
 std::string RunProgram(const std::string& folder, const std::vector<std::string>& args)
 {
     std::vector<std::string> words{TINTBROOK_EXE};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {};
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(pipeEnds[1], STDOUT_FILENO);
-        const int nothing = ::open("/dev/null", O_RDWR);
-        ::dup2(nothing, STDIN_FILENO);
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
-        if (::chdir(folder.c_str()) == 0) {
-            ::execv(argv[0], argv.data());
-        }
-        ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
-    std::string output;
-    char buffer[65536];
-    ssize_t got = 0;
-    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-        output.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << status;
-    return output;
+    const ChildResult result = RunChildProcess(folder, words);
+    EXPECT_TRUE(result.started) << "cannot start " << TINTBROOK_EXE;
+    EXPECT_TRUE(result.exitedNormally && result.exitStatus == 0) << "exit status " << result.exitStatus;
+    return WithPlatformLineEndsRemoved(result.output);
 }
 
 void CheckE2eCase(const E2eCase& c)
@@ -60,7 +52,11 @@ void CheckE2eCase(const E2eCase& c)
     }
     const std::string output = RunProgram(dir.Path(), c.args);
     EXPECT_EQ(output, kBannerLine + c.expectedOutput);
+    CheckFolderAfterRun(dir, c);
+}
 
+void CheckFolderAfterRun(const ScratchDir& dir, const E2eCase& c)
+{
     std::map<std::string, std::string> expectedFiles = c.inputs;
     for (const auto& [name, content] : c.expectedWritten) {
         expectedFiles[name] = content;

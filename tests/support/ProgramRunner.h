@@ -24,6 +24,12 @@ struct E2eCase {
     std::map<std::string, std::string> expectedWritten;  ///< Files the run creates or replaces.
 };
 
+class ScratchDir;
+
 /// Runs `c` in a fresh scratch folder and checks, byte for byte, the output,
 /// every written file, and that no other file appeared or changed.
 void CheckE2eCase(const E2eCase& c);
+
+/// The file check of CheckE2eCase: `dir` holds the inputs of `c` with its
+/// expected files written over them, byte for byte, and no other file.
+void CheckFolderAfterRun(const ScratchDir& dir, const E2eCase& c);

@@ -1,23 +1,28 @@
 #include "support/ScratchDir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
 
 namespace fs = std::filesystem;
 
+// A new folder of a random name; create_directory is false for a name that
+// is taken, which is then tried again with another.
 ScratchDir::ScratchDir()
 {
-    std::string pattern = (fs::temp_directory_path() / "tintbrook-test-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) {
-        throw std::runtime_error("cannot make a scratch folder");
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path path = fs::temp_directory_path() / ("tintbrook-test-" + std::to_string(random()));
+        std::error_code error;
+        if (fs::create_directory(path, error)) {
+            m_path = path.string();
+            return;
+        }
     }
-    m_path = buffer.data();
+    throw std::runtime_error("cannot make a scratch folder");
 }
 
 ScratchDir::~ScratchDir()
@@ -52,7 +57,7 @@ std::map<std::string, std::string> ScratchDir::Files() const
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(m_path)) {
         if (entry.is_regular_file() && !entry.is_symlink()) {
-            const std::string relative = fs::relative(entry.path(), m_path).string();
+            const std::string relative = fs::relative(entry.path(), m_path).generic_string();
             files[relative] = Read(relative);
         }
     }

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The Windows release zip as a user meets it: packed by cpack from the
+# build, unpacked into a temporary folder, every example of the README's
+# table run from its examples/ folder under Wine. Each run's console text
+# (without the CR of Windows line ends) and every file it writes must equal,
+# byte for byte, what the Linux program prints and writes for the same run.
+#
+#   zip_test.sh CPACK BUILD_DIR LINUX_PROGRAM EMULATOR...
+#
+# Exits with 77 (a skip) when no Linux program is given.
+set -euo pipefail
+cpack_command=$1
+build_dir=$2
+linux_program=$3
+shift 3
+emulator=("$@")
+
+fail() { echo "FAILED: $*"; exit 1; }
+if [ -z "$linux_program" ]; then
+  echo "SKIPPED: no Linux program to compare with (configure with -DTINTBROOK_LINUX_PROGRAM=...)"
+  exit 77
+fi
+[ -x "$linux_program" ] || fail "$linux_program is no program"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$cpack_command" -G ZIP -B "$work/pack" --config "$build_dir/CPackConfig.cmake" > /dev/null
+zips=("$work"/pack/tintbrook-*-win64.zip)
+[ -f "${zips[0]}" ] || fail "cpack wrote no tintbrook-VERSION-win64.zip"
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && cmake -E tar xf "${zips[0]}")
+release="$work/unpacked/$(basename "${zips[0]}" .zip)"
+[ -d "$release" ] || fail "the zip holds no folder $(basename "$release")"
+
+# What the zip holds: the program, the README, the manual as text, the examples.
+(cd "$release" && find . -type f | sort) > "$work/contents.txt"
+for file in ./README.md ./tintbrook.exe ./tintbrook.txt ./examples/example.txt ./examples/truck.pcx ./examples/house.pcx; do
+  grep -qxF "$file" "$work/contents.txt" || fail "the zip lacks $file"
+done
+if grep -v -e '^\./examples/[a-z-]*\.txt$' -e '^\./examples/[a-z]*\.pcx$' "$work/contents.txt" |
+   grep -qvxF -e ./README.md -e ./tintbrook.exe -e ./tintbrook.txt; then
+  fail "the zip holds more: $(tr '\n' ' ' < "$work/contents.txt")"
+fi
+if grep -qE '_[0-9]+\.pcx$|/(recolor|tables)\.txt$' "$work/contents.txt"; then
+  fail "the zip holds files that running the examples writes"
+fi
+
+# The program needs nothing beyond what every Windows has.
+objdump=$(command -v x86_64-w64-mingw32-objdump) || fail "no x86_64-w64-mingw32-objdump"
+imports=$("$objdump" -p "$release/tintbrook.exe" | awk '/DLL Name:/ { print tolower($3) }' | sort | tr '\n' ' ')
+[ "$imports" = "kernel32.dll msvcrt.dll " ] || fail "tintbrook.exe imports $imports"
+
+# The same examples beside it for the Linux program.
+cp -r "$release/examples" "$work/linux"
+rows=$(grep -E '^\| `[^`]+\.txt` \|' "$release/README.md" | awk -F'|' '{ print $4 }' | tr -d '`')
+[ -n "$rows" ] || fail "the README in the zip has no table of examples"
+count=0
+while read -r program args; do
+  [ "$program" = "../build/tintbrook" ] || fail "an example command that does not run the program: $program"
+  # shellcheck disable=SC2086  # the README's words, split as a shell splits them
+  (cd "$release/examples" && "${emulator[@]}" ../tintbrook.exe $args) | tr -d '\r' > "$work/windows.out"
+  # shellcheck disable=SC2086
+  (cd "$work/linux" && "$linux_program" $args) > "$work/linux.out"
+  cmp "$work/windows.out" "$work/linux.out" || fail "console text of $args differs"
+  diff -r "$release/examples" "$work/linux" || fail "files written by $args differ"
+  count=$((count + 1))
+done <<< "$rows"
+echo "ran $count examples from the unpacked $(basename "${zips[0]}"): outputs as on Linux"

@@ -1,0 +1,19 @@
+// Starts a program as a child process of a test: in a given folder, with no
+// standard input and standard error ignored, and collects what it prints on
+// standard output. One implementation per platform, for the e2e runner.
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// What a finished child printed and how it ended.
+struct ChildResult {
+    bool started = false;       ///< False when the program could not be started at all.
+    bool exitedNormally = false;  ///< False when it ended by a signal (POSIX only).
+    int exitStatus = -1;
+    std::string output;         ///< Standard output, byte for byte.
+};
+
+/// Runs `words[0]` with the arguments `words[1...]` in `folder` and waits
+/// for it to end. REQUIRES: `words` is not empty.
+ChildResult RunChildProcess(const std::string& folder, const std::vector<std::string>& words);

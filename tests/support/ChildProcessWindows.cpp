@@ -1,0 +1,82 @@
+#include "support/ChildProcess.h"
+
+#include <windows.h>
+
+namespace {
+
+// Quotes one argument so that the child's C runtime splits the command line
+// back into the same words: backslashes count only before a double quote.
+std::string QuotedArgument(const std::string& word)
+{
+    if (!word.empty() && word.find_first_of(" \t\n\v\"") == std::string::npos) {
+        return word;
+    }
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : word) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, '\\');
+    return quoted + "\"";
+}
+
+std::string CommandLine(const std::vector<std::string>& words)
+{
+    std::string line;
+    for (const std::string& word : words) {
+        line += (line.empty() ? "" : " ") + QuotedArgument(word);
+    }
+    return line;
+}
+
+}  // namespace
+
+ChildResult RunChildProcess(const std::string& folder, const std::vector<std::string>& words)
+{
+    ChildResult result;
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!::CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+        return result;
+    }
+    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    HANDLE nothing = ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inheritable, OPEN_EXISTING, 0, nullptr);
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nothing;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = nothing;
+    PROCESS_INFORMATION process{};
+    std::string commandLine = CommandLine(words);
+    result.started = ::CreateProcessA(words[0].c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      folder.c_str(), &startup, &process) != 0;
+    // The child holds its own copies; the pipe ends when the child ends.
+    ::CloseHandle(writeEnd);
+    ::CloseHandle(nothing);
+    if (result.started) {
+        char buffer[65536];
+        DWORD got = 0;
+        while (::ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+            result.output.append(buffer, got);
+        }
+        DWORD status = 0;
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        ::GetExitCodeProcess(process.hProcess, &status);
+        result.exitedNormally = true;
+        result.exitStatus = static_cast<int>(status);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    ::CloseHandle(readEnd);
+    return result;
+}
