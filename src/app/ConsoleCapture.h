@@ -1,5 +1,6 @@
-// Captures what the code under test prints on std::cout, for comparing the
-// console text line for line.
+// Captures what the program prints on std::cout. The option-file checker
+// collects the messages of the program's own checks with it, and the tests
+// compare console text line for line through it.
 #pragma once
 
 #include <iostream>
