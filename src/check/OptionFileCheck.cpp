@@ -72,18 +72,21 @@ std::vector<NumberedWord> WordsOfKeys(const CheckedSection& section, const std::
     return words;
 }
 
-// The receiving option of each list of a merge section: its first name. The
-// combine list is handled first.
-std::vector<std::string> MergeReceivers(const CheckedSection& section)
+// The lists of a merge section, combine first as the merge handles them;
+// the first name of each list receives the others.
+std::vector<std::vector<std::string>> MergeLists(const CheckedSection& section)
 {
-    std::vector<std::string> receivers;
+    std::vector<std::vector<std::string>> lists;
     for (const char* key : {"combine", "merge"}) {
-        const std::vector<NumberedWord> words = WordsOfKeys(section, {key});
-        if (!words.empty()) {
-            receivers.push_back(words.front().word);
+        std::vector<std::string> names;
+        for (const NumberedWord& word : WordsOfKeys(section, {key})) {
+            names.push_back(word.word);
+        }
+        if (!names.empty()) {
+            lists.push_back(names);
         }
     }
-    return receivers;
+    return lists;
 }
 
 bool IsMergeSection(const CheckedSection& section)
@@ -233,9 +236,9 @@ void COptionFileCheck::NoteReferences()
             const auto absorbed = m_absorbedAt.find(word.word);
             if (absorbed != m_absorbedAt.end() && FindReplaceOption(word.word) == nullptr) {
                 m_findings.Note(m_file, word.line,
-                                "\"" + word.word + "\" was merged into another replacement by the section at line " +
-                                    std::to_string(absorbed->second) +
-                                    " and is gone; name the replacement that received it");
+                                "\"" + word.word + "\" was merged into \"" + absorbed->second.receiver +
+                                    "\" by the section at line " + std::to_string(absorbed->second.line) +
+                                    " and is gone; name \"" + absorbed->second.receiver + "\" instead");
             }
         }
     }
@@ -285,14 +288,21 @@ void COptionFileCheck::NoteAcceptedMerge(const std::map<const CReplaceOption*, s
 {
     // The absorbed options are destroyed: only their names are left.
     const std::map<const CReplaceOption*, std::string> replacesAfter = ListedReplaces();
+    const std::vector<std::vector<std::string>> lists = MergeLists(m_section);
     for (const auto& [replace, name] : replacesBefore) {
-        if (replacesAfter.count(replace) == 0) {
-            m_absorbedAt[name] = m_section.headLine;
-            m_origins.erase(replace);
+        if (replacesAfter.count(replace) != 0) {
+            continue;
+        }
+        m_origins.erase(replace);
+        for (const std::vector<std::string>& list : lists) {
+            if (std::find(list.begin() + 1, list.end(), name) != list.end()) {
+                m_absorbedAt[name] = {m_section.headLine, list.front()};
+                break;
+            }
         }
     }
-    for (const std::string& receiverName : MergeReceivers(m_section)) {
-        if (CReplaceOption* receiver = FindReplaceOption(receiverName)) {
+    for (const std::vector<std::string>& list : lists) {
+        if (CReplaceOption* receiver = FindReplaceOption(list.front())) {
             std::vector<std::uint64_t>& mergedAt = m_origins[receiver].mergedAt;
             if (mergedAt.empty() || mergedAt.back() != m_section.headLine) {
                 mergedAt.push_back(m_section.headLine);

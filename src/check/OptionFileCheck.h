@@ -62,7 +62,13 @@ private:
     CheckedSection m_section;
     bool m_stopsRun = false;
     std::unordered_map<const CReplaceOption*, Origin> m_origins;
-    std::map<std::string, std::uint64_t> m_absorbedAt;  ///< Name of a merged-away replacement: the merge's head.
+    /// A replacement that a merge took away: the merge's head and the
+    /// replacement that received it.
+    struct Absorbed {
+        std::uint64_t line = 0;
+        std::string receiver;
+    };
+    std::map<std::string, Absorbed> m_absorbedAt;
     std::vector<std::pair<const CColorOption*, std::uint64_t>> m_colors;  ///< Accepted colours and their heads.
     std::set<const CColorOption*> m_usedColors;
     std::set<const CReplaceOption*> m_largeReported;

@@ -10,9 +10,10 @@
 
 const char* const kBannerLine = "Tintbrook v0.1, colour remap tables for 256-colour PCX images\n";
 
-std::string RunProgram(const std::string& folder, const std::vector<std::string>& args)
+CommandResult RunExecutable(const std::string& executable, const std::string& folder,
+                            const std::vector<std::string>& args)
 {
-    std::vector<std::string> words{TINTBROOK_EXE};
+    std::vector<std::string> words{executable};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) {
@@ -47,8 +48,19 @@ std::string RunProgram(const std::string& folder, const std::vector<std::string>
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << status;
-    return output;
+    return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+CommandResult RunChecker(const std::string& folder, const std::vector<std::string>& args)
+{
+    return RunExecutable(TINTBROOK_CHECK_EXE, folder, args);
+}
+
+std::string RunProgram(const std::string& folder, const std::vector<std::string>& args)
+{
+    const CommandResult result = RunExecutable(TINTBROOK_EXE, folder, args);
+    EXPECT_EQ(result.status, 0) << "exit status of the program";
+    return result.output;
 }
 
 void CheckE2eCase(const E2eCase& c)
