@@ -14,11 +14,20 @@ trap 'rm -rf "$prefix"' EXIT
 
 fail() { echo "FAILED: $*"; exit 1; }
 
-[ -x "$prefix/bin/tintbrook" ] || fail "bin/tintbrook is not installed"
-cmp "$source_dir/man/tintbrook.1" "$prefix/share/man/man1/tintbrook.1" ||
-  fail "share/man/man1/tintbrook.1 is not the manual page of man/"
-cmp "$source_dir/man/tintbrook.1" "$build_dir/tintbrook.1" ||
-  fail "the build folder holds no copy of the manual page"
+for program in tintbrook tintbrook-check; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
+  zcat "$prefix/share/man/man1/$program.1.gz" | cmp - "$source_dir/man/$program.1" ||
+    fail "share/man/man1/$program.1.gz is not the compressed manual page of man/"
+  cmp "$source_dir/man/$program.1" "$build_dir/$program.1" ||
+    fail "the build folder holds no copy of the manual page $program.1"
+  cmp "$source_dir/completion/tintbrook.bash" "$prefix/share/bash-completion/completions/$program" ||
+    fail "no bash completion for $program"
+done
+cmp "$source_dir/packaging/copyright" "$prefix/share/doc/tintbrook/copyright" ||
+  fail "share/doc/tintbrook/copyright is not installed"
+installed=$(cd "$prefix/share/tintbrook/palettes" && ls | tr '\n' ' ')
+[ "$installed" = "dos-swatch.pcx dos.act dos.gpl dos.pal dos.ppm win-swatch.pcx win.act win.gpl win.pal win.ppm " ] ||
+  fail "share/tintbrook/palettes holds: $installed"
 
 # The installed program runs from anywhere; its help text is an interface.
 expected="$prefix/expected-help.txt"
@@ -32,4 +41,8 @@ Options:
 HELP
 (cd "$prefix" && "$prefix/bin/tintbrook" --help) | cmp - "$expected" ||
   fail "the installed program's --help output differs"
-echo "installed into $prefix and ran bin/tintbrook --help"
+# The installed checker finds nothing wrong with an installed swatch image.
+printf '[replace]\nfrom = 1\nto = 2\npalette = dos\n' > "$prefix/opt.txt"
+(cd "$prefix" && bin/tintbrook-check opt.txt share/tintbrook/palettes/dos-swatch.pcx > /dev/null) ||
+  fail "the installed checker does not pass an installed swatch image"
+echo "installed into $prefix and ran bin/tintbrook --help and bin/tintbrook-check"
