@@ -93,6 +93,10 @@ void PrintImage(std::ostream& out, const CheckedImage& image, const std::vector<
 {
     out << "  " << image.name << " (" << PaletteWord(image.image.m_paletteKind) << " palette) ->";
     const std::uint64_t total = TotalTables(plan);
+    if (total == 0) {
+        out << " no output\n";
+        return;
+    }
     for (std::uint64_t table = 0; table < total && table < kMostListed; ++table) {
         out << ' ' << image.image.OutputName(static_cast<std::uint32_t>(table));
         const PlannedOption* planned = OptionOfTable(plan, table);
