@@ -4,7 +4,9 @@
 
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 #include "check/CheckArguments.h"
 #include "check/Findings.h"
@@ -93,5 +95,14 @@ int main(int argc, char* argv[])
         std::cerr << "tintbrook-check: no option file given\n" << CheckUsage();
         return kCannotRun;
     }
-    return RunCheck(arguments);
+    // A combine can ask for more tables than the machine has, as it can in
+    // the program.
+    try {
+        return RunCheck(arguments);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "tintbrook-check: not enough memory for this option file\n";
+    } catch (const std::length_error&) {
+        std::cerr << "tintbrook-check: not enough memory for this option file\n";
+    }
+    return kCannotRun;
 }
