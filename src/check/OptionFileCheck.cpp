@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 
 #include "app/ConsoleCapture.h"
@@ -130,6 +131,32 @@ void COptionFileCheck::Read(std::string text)
     }
     CloseCheckedSection(lines.back().number, true);
     ReportUnusedColors();
+    CheckTableFileName();
+}
+
+// The program reports a table file it cannot create only after reading
+// everything; a missing folder or a folder of that name are known now.
+void COptionFileCheck::CheckTableFileName()
+{
+    const CGenericOption* generic = FindGenericOption();
+    if (generic == nullptr) {
+        return;
+    }
+    const std::filesystem::path path(generic->GetOutput());
+    std::error_code error;
+    const std::filesystem::path folder = path.parent_path();
+    std::string problem;
+    if (std::filesystem::is_directory(path, error)) {
+        problem = "it is a folder";
+    } else if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+        problem = "there is no folder " + folder.string();
+    }
+    if (!problem.empty()) {
+        m_findings.Error(m_file, m_outputLine,
+                         "the table file " + generic->GetOutput() + " cannot be created: " + problem +
+                             " (the program prints \"Error: Cannot open output file " + generic->GetOutput() +
+                             "!\" and writes no image)");
+    }
 }
 
 void COptionFileCheck::HandleHead(const NumberedLine& line, const std::string& name)
@@ -266,6 +293,9 @@ void COptionFileCheck::NoteAccepted(const std::map<const CReplaceOption*, std::s
         m_colors.emplace_back(color, m_section.headLine);
     } else if (dynamic_cast<const CMergeOption*>(listed) != nullptr) {
         NoteAcceptedMerge(replacesBefore);
+    } else if (dynamic_cast<const CGenericOption*>(listed) != nullptr) {
+        const auto output = m_section.keyLastSeen.find("output");
+        m_outputLine = output == m_section.keyLastSeen.end() ? m_section.headLine : output->second;
     }
 }
 

@@ -54,6 +54,7 @@ private:
     void NoteAcceptedMerge(const std::map<const CReplaceOption*, std::string>& replacesBefore);
     void CheckTableCount(const CReplaceOption& option, std::uint64_t line);
     void ReportUnusedColors();
+    void CheckTableFileName();
     /// The listed replace options and their names, while a merge section is open.
     std::map<const CReplaceOption*, std::string> ListedReplaces() const;
 
@@ -72,5 +73,6 @@ private:
     std::vector<std::pair<const CColorOption*, std::uint64_t>> m_colors;  ///< Accepted colours and their heads.
     std::set<const CColorOption*> m_usedColors;
     std::set<const CReplaceOption*> m_largeReported;
+    std::uint64_t m_outputLine = 0;  ///< The line that names the table file.
     std::map<std::string, std::uint64_t> m_ignoredNames;  ///< Names given in ignored sections: their heads.
 };

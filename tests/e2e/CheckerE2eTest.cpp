@@ -152,6 +152,10 @@ TEST(CheckerE2eTest, EverySlipIsFlaggedAtItsLine)
          "bad.pcx: error: not a pcx file.\n"
          "Art.PCX: error: filename does not end with .pcx\n"
          "Art.PCX: note: the program takes only names that end in \".pcx\" in lower case; rename it\n"},
+        {"a table file that cannot be created",
+         {{"opt.txt", "[generic]\noutput = out/t.txt\n" + kReplace}}, kOptionFile,
+         "opt.txt:2: error: the table file out/t.txt cannot be created: there is no folder out (the program prints "
+         "\"Error: Cannot open output file out/t.txt!\" and writes no image)\n"},
         {"a table of the other palette that lacks the image's colours",
          {{"opt.txt", "[replace]\nname = Sand\nfrom = 7\nto = 9\n"},
           {"road.pcx", Pcx({0x20, 0xC2, 0x28, 0x07}, kDos)}},
