@@ -16,7 +16,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 package=$(ls "$out"/tintbrook_*.deb)
 contents=$(dpkg-deb -c "$package" | awk '{print $6}')
 for path in ./usr/bin/tintbrook ./usr/bin/tintbrook-check \
-            ./usr/share/doc/tintbrook/copyright \
+            ./usr/share/doc/tintbrook/copyright ./usr/share/doc/tintbrook/changelog.gz \
             ./usr/share/man/man1/tintbrook.1.gz ./usr/share/man/man1/tintbrook-check.1.gz \
             ./usr/share/bash-completion/completions/tintbrook \
             ./usr/share/bash-completion/completions/tintbrook-check \
