@@ -61,7 +61,7 @@ TEST(MessageAttributionTest, EachMessageGoesToTheLineFromWhichOnItIsPrinted)
         {"a clean section prints nothing", "generic", {"output = t.txt"}, ""},
     };
     for (const auto& c : cases) {
-        ConsoleCapture console;
+        CConsoleCapture console;
         EXPECT_EQ(Attributed(Section(c.section, c.lines)), c.expected) << c.what;
         EXPECT_EQ(console.Text(), "") << c.what;
     }

@@ -17,7 +17,7 @@
 #include "options/OptionObject.h"
 #include "options/ReplaceOption.h"
 #include "support/ExpectedText.h"
-#include "app/ConsoleCapture.h"
+#include "support/ConsoleCapture.h"
 
 namespace {
 

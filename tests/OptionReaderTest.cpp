@@ -9,7 +9,7 @@
 #include "options/ColorOption.h"
 #include "options/GenericOption.h"
 #include "options/OptionObject.h"
-#include "app/ConsoleCapture.h"
+#include "support/ConsoleCapture.h"
 #include "support/ExpectedText.h"
 
 namespace {

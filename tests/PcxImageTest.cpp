@@ -13,7 +13,7 @@
 #include "palette/Palette.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/PcxImage.h"
-#include "app/ConsoleCapture.h"
+#include "support/ConsoleCapture.h"
 #include "support/PcxFixture.h"
 #include "support/ScratchDir.h"
 #include "tables/RemapTable.h"

@@ -5,7 +5,7 @@
 
 #include "app/RemapJob.h"
 #include "options/ReplaceOption.h"
-#include "app/ConsoleCapture.h"
+#include "support/ConsoleCapture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/RemapOutput.h"
 #include "options/ReplaceOption.h"
-#include "app/ConsoleCapture.h"
+#include "support/ConsoleCapture.h"
 #include "support/ExpectedText.h"
 #include "tables/TableWriter.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 
 /// Redirects std::cout into a buffer for its lifetime.
-class ConsoleCapture {
+class CConsoleCapture {
 public:
-    ConsoleCapture() : m_previous(std::cout.rdbuf(m_buffer.rdbuf())) {}
-    ~ConsoleCapture() { std::cout.rdbuf(m_previous); }
-    ConsoleCapture(const ConsoleCapture&) = delete;
-    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+    CConsoleCapture() : m_previous(std::cout.rdbuf(m_buffer.rdbuf())) {}
+    ~CConsoleCapture() { std::cout.rdbuf(m_previous); }
+    CConsoleCapture(const CConsoleCapture&) = delete;
+    CConsoleCapture& operator=(const CConsoleCapture&) = delete;
 
     /// Returns everything printed so far.
     std::string Text() const { return m_buffer.str(); }

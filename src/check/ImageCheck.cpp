@@ -88,7 +88,7 @@ void LoadImage(CheckedImage& checked, CFindingList& findings)
     checked.image = CPcxImage(checked.name);
     std::string printed;
     {
-        ConsoleCapture console;
+        CConsoleCapture console;
         checked.image.Load();
         printed = console.Text();
     }

@@ -41,7 +41,7 @@ std::vector<std::string> CheckMessagesOfPrefix(const CheckedSection& section, st
     for (std::size_t i = 0; i < lineCount; ++i) {
         option->ParseLine(section.keyLines[i].text);
     }
-    ConsoleCapture console;
+    CConsoleCapture console;
     option->Check(job);
     return SplitOutputLines(console.Text());
 }

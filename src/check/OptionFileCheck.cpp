@@ -195,7 +195,7 @@ void COptionFileCheck::CloseCheckedSection(std::uint64_t closingLine, bool atEnd
     const std::map<const CReplaceOption*, std::string> replacesBefore = ListedReplaces();
     bool accepted = false;
     {
-        ConsoleCapture console;
+        CConsoleCapture console;
         accepted = CloseSection();
     }
     if (accepted) {
