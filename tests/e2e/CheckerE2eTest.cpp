@@ -69,6 +69,15 @@ TEST(CheckerE2eTest, EverySlipIsFlaggedAtItsLine)
         {"misspelt key", {{"opt.txt", kReplace + "palete = dos\n"}}, kOptionFile,
          "opt.txt:4: warning: unknown key \"palete\" in a [replace] section; the line is ignored (did you mean "
          "\"palette\"?)\n"},
+        {"words the generic section does not read, a misspelt key of a [color]",
+         {{"opt.txt", "[generic]\nverbose = yes\noutput = t.txt \n[color]\nname = Sea\nindx = 16\n"}}, kOptionFile,
+         "opt.txt:2: warning: verbose \"yes\" is none of \"on\", \"true\", \"off\" and \"false\" (any case, no "
+         "blanks), so the line is ignored\n"
+         "opt.txt:3: warning: the output ends in a blank, which is kept as part of it: \"t.txt \"\n"
+         "opt.txt:4: error: no color values or indices specified.\n"
+         "opt.txt:4: note: this last section fails its check, so the program drops it and goes on without it\n"
+         "opt.txt:6: warning: unknown key \"indx\" in a [color] section; the line is ignored (did you mean "
+         "\"index\"?)\n"},
         {"[Generic] head", {{"opt.txt", "[Generic]\noutput = t.txt\n" + kReplace}}, kOptionFile,
          "opt.txt:1: warning: unknown section head \"[Generic]\"; the section and all its lines are ignored (section "
          "names are exact: did you mean \"[generic]\"?)\n"},
