@@ -1,15 +1,20 @@
 # The Windows release: `cpack -G ZIP` in the build folder writes
-# tintbrook-VERSION-win64.zip, one folder holding tintbrook.exe, the README,
-# the manual page as plain text (tintbrook.txt) and examples/ with the
-# option files and their images.
+# tintbrook-VERSION-win64.zip, one folder holding tintbrook.exe and
+# tintbrook-check.exe, the README and the licence, the manual pages as plain
+# text (tintbrook.txt, tintbrook-check.txt), the palette files in palettes/
+# and examples/ with the option files and their images.
 find_program(TINTBROOK_GROFF groff REQUIRED)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/tintbrook.txt
-  COMMAND ${TINTBROOK_GROFF} -man -Tascii -P-c -P-b -P-u -P-o ${PROJECT_SOURCE_DIR}/man/tintbrook.1
-          > ${PROJECT_BINARY_DIR}/tintbrook.txt
-  DEPENDS ${PROJECT_SOURCE_DIR}/man/tintbrook.1
-  VERBATIM)
-add_custom_target(tintbrook_manual_text ALL DEPENDS ${PROJECT_BINARY_DIR}/tintbrook.txt)
-install(FILES README.md ${PROJECT_BINARY_DIR}/tintbrook.txt DESTINATION .)
+set(tintbrook_manual_texts)
+foreach(page tintbrook tintbrook-check)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${page}.txt
+    COMMAND ${TINTBROOK_GROFF} -man -Tascii -P-c -P-b -P-u -P-o ${PROJECT_SOURCE_DIR}/man/${page}.1
+            > ${PROJECT_BINARY_DIR}/${page}.txt
+    DEPENDS ${PROJECT_SOURCE_DIR}/man/${page}.1
+    VERBATIM)
+  list(APPEND tintbrook_manual_texts ${PROJECT_BINARY_DIR}/${page}.txt)
+endforeach()
+add_custom_target(tintbrook_manual_text ALL DEPENDS ${tintbrook_manual_texts})
+install(FILES README.md LICENSE ${tintbrook_manual_texts} DESTINATION .)
 
 # The example inputs, without what running the examples in place writes.
 file(GLOB tintbrook_example_files ${PROJECT_SOURCE_DIR}/examples/*.txt ${PROJECT_SOURCE_DIR}/examples/*.pcx)

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 root=$(pwd)
 build=$root/build-fuzz
-targets=(fuzz_option_file fuzz_pcx fuzz_option_words)
+targets=(fuzz_option_file fuzz_pcx fuzz_option_words fuzz_check)
 
 mkdir -p "$build"
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -35,11 +35,13 @@ declare -A extra_seeds=(
   [fuzz_option_file]=$(seed_folder fuzz_option_file '*.txt')
   [fuzz_pcx]=$(seed_folder fuzz_pcx '*.pcx')
   [fuzz_option_words]=$(seed_folder fuzz_option_words '')
+  [fuzz_check]=$(seed_folder fuzz_check '*.txt')
 )
 declare -A flags=(
   [fuzz_option_file]="-dict=$root/fuzz/option_words.dict -max_len=4096"
   [fuzz_pcx]="-max_len=8192"
   [fuzz_option_words]="-dict=$root/fuzz/option_words.dict -max_len=2048"
+  [fuzz_check]="-dict=$root/fuzz/option_words.dict -max_len=4096"
 )
 
 mkdir -p "$build/logs"

@@ -18,6 +18,12 @@ void AppendNumbers(const std::string& value, std::vector<std::uint32_t>& numbers
 
 }  // namespace
 
+const std::vector<OptionKey>& CColorOption::Keys()
+{
+    static const std::vector<OptionKey> keys = {{"name", false}, {"index", true}, {"value", true}, {"palette", false}};
+    return keys;
+}
+
 void CColorOption::ParseLine(const std::string& line)
 {
     const std::optional<KeyValue> keyValue = MatchKeyValueLine(line);

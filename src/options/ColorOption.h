@@ -26,6 +26,8 @@ public:
     void Complete(CRemapJob& job) override;
     /// Keys "name", "index", "value" and "palette"; others are ignored.
     void ParseLine(const std::string& line) override;
+    /// The keys of this section, as ParseLine compares them.
+    static const std::vector<OptionKey>& Keys();
 
     std::string GetName() const { return m_name; }
     std::vector<std::uint32_t> GetIndices() const { return m_indices; }

@@ -3,6 +3,12 @@
 #include "app/RemapJob.h"
 #include "options/ValueSyntax.h"
 
+const std::vector<OptionKey>& CGenericOption::Keys()
+{
+    static const std::vector<OptionKey> keys = {{"output", false}, {"verbose", false}};
+    return keys;
+}
+
 bool CGenericOption::Check(CRemapJob& job)
 {
     if (job.FindGenericOption() != nullptr) {

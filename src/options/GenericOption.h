@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "options/OptionObject.h"
 
@@ -22,6 +23,8 @@ public:
     void Complete(CRemapJob& job) override;
     /// Keys "output" (the name as written) and "verbose".
     void ParseLine(const std::string& line) override;
+    /// The keys of this section, as ParseLine compares them.
+    static const std::vector<OptionKey>& Keys();
 
     /// Returns the table file name.
     std::string GetOutput() const { return m_output; }

@@ -45,6 +45,12 @@ void AbsorbList(const std::vector<std::string>& names, AbsorbFunction absorb, CR
 
 }  // namespace
 
+const std::vector<OptionKey>& CMergeOption::Keys()
+{
+    static const std::vector<OptionKey> keys = {{"merge", true}, {"combine", true}};
+    return keys;
+}
+
 void CMergeOption::ParseLine(const std::string& line)
 {
     const std::optional<KeyValue> keyValue = MatchKeyValueLine(line);

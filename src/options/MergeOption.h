@@ -25,6 +25,8 @@ public:
     void Complete(CRemapJob& job) override;
     /// Keys "merge" and "combine"; names accumulate.
     void ParseLine(const std::string& line) override;
+    /// The keys of this section, as ParseLine compares them.
+    static const std::vector<OptionKey>& Keys();
 
 private:
     bool ReceiverRemovedByCombine() const;

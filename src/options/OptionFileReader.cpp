@@ -6,64 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include <boost/regex.hpp>
-
 #include "app/RemapJob.h"
 #include "base/Console.h"
-#include "base/FileType.h"
-#include "options/ColorOption.h"
-#include "options/GenericOption.h"
-#include "options/MergeOption.h"
-#include "options/ReplaceOption.h"
-
-namespace {
-
-const char* const kCommentPattern = "^ *#(.*)";
-const char* const kSectionPattern = "\\[(.*)\\]";
-
-}  // namespace
-
-bool IsComment(const std::string& line)
-{
-    static const boost::regex pattern(kCommentPattern);
-    try {
-        return boost::regex_search(line, pattern);
-    } catch (const std::runtime_error&) {
-        return false;
-    }
-}
-
-bool MatchSectionHead(const std::string& line, std::string& name)
-{
-    static const boost::regex pattern(kSectionPattern);
-    boost::smatch match;
-    try {
-        if (!boost::regex_match(line, match, pattern)) {
-            return false;
-        }
-    } catch (const std::runtime_error&) {
-        return false;
-    }
-    name = match[1].str();
-    return true;
-}
-
-std::unique_ptr<COptionObject> CreateSection(const std::string& name)
-{
-    if (name == "color") {
-        return std::make_unique<CColorOption>();
-    }
-    if (name == "replace") {
-        return std::make_unique<CReplaceOption>();
-    }
-    if (name == "merge" || name == "combine") {
-        return std::make_unique<CMergeOption>();
-    }
-    if (name == "generic") {
-        return std::make_unique<CGenericOption>();
-    }
-    return nullptr;
-}
+#include "options/OptionLine.h"
+#include "options/OptionObject.h"
+#include "options/SectionTable.h"
 
 std::uint64_t CountOptionLines(const std::string& text)
 {
@@ -171,16 +118,19 @@ void CRemapJob::ReadOptionLines(const std::string& text)
 
 bool CRemapJob::ParseOptionLine(const std::string& line)
 {
-    if (line.empty() || IsComment(line)) {
-        return true;
-    }
     std::string sectionName;
-    if (MatchSectionHead(line, sectionName)) {
+    switch (ClassifyOptionLine(line, sectionName)) {
+    case OptionLineKind::Empty:
+    case OptionLineKind::Comment:
+        return true;
+    case OptionLineKind::SectionHead:
         if (!CloseSection()) {
             return false;
         }
         OpenSection(sectionName);
         return true;
+    case OptionLineKind::KeyValue:
+        break;
     }
     // A key/value line outside any section has no object to go to.
     if (m_current) {

@@ -17,18 +17,9 @@
 
 class COptionObject;
 
-/// Returns true iff `line` is a comment line: "#" after nothing but spaces.
-bool IsComment(const std::string& line);
-
-/// Returns true iff the whole line is a section head "[NAME]"; `name` is then
-/// NAME, taken as it stands (it may itself hold brackets). `name` is left
-/// unchanged when the line is no head.
-bool MatchSectionHead(const std::string& line, std::string& name);
-
-/// Returns a new, empty option object for the section name "color",
-/// "replace", "merge", "combine" or "generic" (compared exactly), or null
-/// for any other name.
-std::unique_ptr<COptionObject> CreateSection(const std::string& name);
+// The comment test and the section-head match are in options/OptionLine.h,
+// the section factory in options/SectionTable.h: the option-file checker
+// sorts lines and opens sections with the same pieces.
 
 /// Returns the number of lines of `text`: its line feeds plus one, so a text
 /// that ends with a line feed has an empty last line, and the empty text one

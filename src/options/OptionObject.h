@@ -30,6 +30,13 @@ enum OptionError : std::uint32_t {
     kErrorMergePalette = 32768,
 };
 
+/// One key a section knows: its lower-case name, and whether a later line of
+/// the key adds to the earlier ones (true) or replaces them (false).
+struct OptionKey {
+    const char* name;
+    bool accumulates;
+};
+
 /// Returns the message of one error flag, or the empty text for a flag
 /// that has none.
 const char* OptionErrorMessage(std::uint32_t flag);

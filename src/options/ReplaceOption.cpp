@@ -41,6 +41,12 @@ void AppendNameSlice(const std::vector<std::string>& names, std::size_t first, s
 
 }  // namespace
 
+const std::vector<OptionKey>& CReplaceOption::Keys()
+{
+    static const std::vector<OptionKey> keys = {{"name", false}, {"from", true}, {"to", true}, {"palette", false}};
+    return keys;
+}
+
 void CReplaceOption::ParseLine(const std::string& line)
 {
     const std::optional<KeyValue> keyValue = MatchKeyValueLine(line);

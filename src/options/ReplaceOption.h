@@ -28,6 +28,8 @@ public:
     void Complete(CRemapJob& job) override;
     /// Keys "name", "from", "to" and "palette" (exactly "dos" or "win").
     void ParseLine(const std::string& line) override;
+    /// The keys of this section, as ParseLine compares them.
+    static const std::vector<OptionKey>& Keys();
 
     std::string GetName() const { return m_name; }
     /// Returns the number of tables: size of m_to divided by size of m_from.

@@ -8,7 +8,15 @@
 // - transcripts: a fenced block whose first line is "$ " and a command of
 //   the program, followed by the exact console output of that command;
 // - quoted files: a line ending in "`examples/NAME`:" followed by a fenced
-//   block holding the whole content of that file.
+//   block holding the whole content of that file;
+// - recipes: a fenced block marked "bash", run with bash in a scratch copy of
+//   examples/, with the built programs first on the PATH and the build's
+//   palette folder in place of the installed one. It must succeed, print
+//   the same when run again in the same folder (so re-runs are safe), and,
+//   when the next block follows a line "It prints ...:", print exactly that
+//   block.
+//
+// Every example row must also come out clean under tintbrook-check.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +36,8 @@ namespace {
 const fs::path kSourceDir = TINTBROOK_SOURCE_DIR;
 const fs::path kExamplesDir = kSourceDir / "examples";
 const std::set<std::string> kProgramWords = {"tintbrook", "./build/tintbrook", "../build/tintbrook"};
+const std::set<std::string> kCheckerWords = {"tintbrook-check", "./build/tintbrook-check", "../build/tintbrook-check"};
+const std::string kInstalledPalettes = "/usr/share/tintbrook/palettes";
 
 std::string ReadFile(const fs::path& path)
 {
@@ -78,6 +88,12 @@ std::vector<std::string> ProgramArguments(const std::string& command)
     }
     words.erase(words.begin());
     return words;
+}
+
+bool IsCheckerCommand(const std::string& command)
+{
+    const std::vector<std::string> words = SplitWords(command);
+    return !words.empty() && kCheckerWords.count(words.front()) != 0;
 }
 
 /// One row of the README's table of examples.
@@ -171,6 +187,11 @@ public:
         }
     }
     std::string Run(const std::vector<std::string>& args) const { return RunProgram(m_dir.Path(), args); }
+    CommandResult RunChecker(const std::vector<std::string>& args) const { return ::RunChecker(m_dir.Path(), args); }
+    CommandResult RunBash(const std::string& script) const
+    {
+        return RunExecutable("/bin/bash", m_dir.Path(), {"-euo", "pipefail", "-c", script});
+    }
     /// The files that the run created or changed.
     std::map<std::string, std::string> Written() const
     {
@@ -232,9 +253,11 @@ void CheckExampleRow(const ExampleRow& row, const std::map<std::string, std::str
     }
 }
 
-/// A fenced block of the README and the line just before it.
+/// A fenced block of the README, its info string ("bash" after the opening
+/// fence) and the line just before it.
 struct FencedBlock {
     std::string lineBefore;
+    std::string info;
     std::vector<std::string> lines;
 };
 
@@ -246,7 +269,7 @@ std::vector<FencedBlock> FencedBlocks(const std::string& readme)
     for (const std::string& line : SplitLines(readme)) {
         if (line.rfind("```", 0) == 0) {
             if (!inBlock) {
-                blocks.push_back({lastText, {}});
+                blocks.push_back({lastText, line.substr(3), {}});
             }
             inBlock = !inBlock;
         } else if (inBlock) {
@@ -299,7 +322,14 @@ TEST_F(ReadmeExamplesTest, TranscriptsShowWhatTheProgramPrints)
         const std::string command = block.lines.front().substr(2);
         SCOPED_TRACE(command);
         ExamplesCopy copy(m_inputs);
-        EXPECT_EQ(copy.Run(ProgramArguments(command)), JoinLines(block.lines.begin() + 1, block.lines.end()));
+        const std::string expected = JoinLines(block.lines.begin() + 1, block.lines.end());
+        if (IsCheckerCommand(command)) {
+            std::vector<std::string> args = SplitWords(command);
+            args.erase(args.begin());
+            EXPECT_EQ(copy.RunChecker(args).output, expected);
+        } else {
+            EXPECT_EQ(copy.Run(ProgramArguments(command)), expected);
+        }
         ++transcripts;
     }
     EXPECT_GT(transcripts, 0);
@@ -318,6 +348,58 @@ TEST_F(ReadmeExamplesTest, QuotedFilesMatchTheFolder)
         }
     }
     EXPECT_GT(quoted, 0);
+}
+
+// A recipe as the tests run it: the installed palette folder replaced by the
+// build's, the built programs and then the system's first on the PATH.
+std::string RecipeScript(const std::vector<std::string>& lines)
+{
+    std::string script = JoinLines(lines.begin(), lines.end());
+    for (std::size_t at = script.find(kInstalledPalettes); at != std::string::npos;
+         at = script.find(kInstalledPalettes, at)) {
+        script.replace(at, kInstalledPalettes.size(), TINTBROOK_PALETTE_DIR);
+    }
+    const std::string buildDir = fs::path(TINTBROOK_EXE).parent_path().string();
+    return "export PATH='" + buildDir + "':/usr/bin:/bin\n" + script;
+}
+
+TEST_F(ReadmeExamplesTest, RecipesRunAsWritten)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the recipes are bash scripts for Linux (Pillow, netpbm, ImageMagick); "
+                    "the Windows build runs the examples table instead";
+#endif
+    const std::vector<FencedBlock> blocks = FencedBlocks(m_readme);
+    int recipes = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i].info != "bash") {
+            continue;
+        }
+        SCOPED_TRACE(blocks[i].lines.empty() ? std::string() : blocks[i].lines.front());
+        ExamplesCopy copy(m_inputs);
+        const std::string script = RecipeScript(blocks[i].lines);
+        const CommandResult first = copy.RunBash(script);
+        EXPECT_EQ(first.status, 0) << first.output;
+        const CommandResult again = copy.RunBash(script);
+        EXPECT_EQ(again.output, first.output) << "a second run in the same folder prints something else";
+        const std::string next = i + 1 < blocks.size() ? blocks[i + 1].lineBefore : std::string();
+        if (next.rfind("It prints", 0) == 0 && next.back() == ':') {
+            EXPECT_EQ(first.output, JoinLines(blocks[i + 1].lines.begin(), blocks[i + 1].lines.end()));
+        }
+        ++recipes;
+    }
+    EXPECT_GT(recipes, 0);
+}
+
+TEST_F(ReadmeExamplesTest, EveryExampleIsCleanUnderTheChecker)
+{
+    for (const ExampleRow& row : m_rows) {
+        SCOPED_TRACE(row.optionFile);
+        ExamplesCopy copy(m_inputs);
+        const CommandResult result = copy.RunChecker(row.args);
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_NE(result.output.find("\nNo findings.\n"), std::string::npos) << result.output;
+    }
 }
 
 }  // namespace

@@ -23,19 +23,37 @@ console_text() { if [ ${#emulator[@]} -gt 0 ]; then tr -d '\r'; else cat; fi; }
 
 if [ ${#emulator[@]} -gt 0 ]; then
   program="$prefix/tintbrook.exe"
-  for file in tintbrook.exe README.md tintbrook.txt examples/example.txt examples/truck.pcx; do
+  checker="$prefix/tintbrook-check.exe"
+  palettes="$prefix/palettes"
+  for file in tintbrook.exe tintbrook-check.exe README.md tintbrook.txt tintbrook-check.txt \
+              examples/example.txt examples/truck.pcx; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
   done
-  grep -q "^NAME" "$prefix/tintbrook.txt" || fail "tintbrook.txt is not the manual page as text"
-  ! grep -q $'\b' "$prefix/tintbrook.txt" || fail "tintbrook.txt holds overstruck characters"
+  for page in tintbrook tintbrook-check; do
+    grep -q "^NAME" "$prefix/$page.txt" || fail "$page.txt is not the manual page as text"
+    ! grep -q $'\b' "$prefix/$page.txt" || fail "$page.txt holds overstruck characters"
+  done
 else
   program="$prefix/bin/tintbrook"
-  [ -x "$program" ] || fail "bin/tintbrook is not installed"
-  cmp "$source_dir/man/tintbrook.1" "$prefix/share/man/man1/tintbrook.1" ||
-    fail "share/man/man1/tintbrook.1 is not the manual page of man/"
+  checker="$prefix/bin/tintbrook-check"
+  palettes="$prefix/share/tintbrook/palettes"
+  for command in tintbrook tintbrook-check; do
+    [ -x "$prefix/bin/$command" ] || fail "bin/$command is not installed"
+    zcat "$prefix/share/man/man1/$command.1.gz" | cmp - "$source_dir/man/$command.1" ||
+      fail "share/man/man1/$command.1.gz is not the compressed manual page of man/"
+    cmp "$source_dir/completion/tintbrook.bash" "$prefix/share/bash-completion/completions/$command" ||
+      fail "no bash completion for $command"
+  done
+  cmp "$source_dir/packaging/copyright" "$prefix/share/doc/tintbrook/copyright" ||
+    fail "share/doc/tintbrook/copyright is not installed"
 fi
-cmp "$source_dir/man/tintbrook.1" "$build_dir/tintbrook.1" ||
-  fail "the build folder holds no copy of the manual page"
+for page in tintbrook tintbrook-check; do
+  cmp "$source_dir/man/$page.1" "$build_dir/$page.1" ||
+    fail "the build folder holds no copy of the manual page $page.1"
+done
+installed=$(cd "$palettes" && ls | tr '\n' ' ')
+[ "$installed" = "dos-swatch.pcx dos.act dos.gpl dos.pal dos.ppm win-swatch.pcx win.act win.gpl win.pal win.ppm " ] ||
+  fail "$palettes holds: $installed"
 
 # The installed program runs from anywhere; its help text is an interface.
 expected="$prefix/expected-help.txt"
@@ -49,4 +67,8 @@ Options:
 HELP
 (cd "$prefix" && "${emulator[@]}" "$program" --help) | console_text | cmp - "$expected" ||
   fail "the installed program's --help output differs"
-echo "installed into $prefix and ran ${program#"$prefix/"} --help"
+# The installed checker finds nothing wrong with an installed swatch image.
+printf '[replace]\nfrom = 1\nto = 2\npalette = dos\n' > "$prefix/opt.txt"
+(cd "$prefix" && "${emulator[@]}" "$checker" opt.txt "${palettes#"$prefix/"}/dos-swatch.pcx" > /dev/null) ||
+  fail "the installed checker does not pass an installed swatch image"
+echo "installed into $prefix and ran ${program#"$prefix/"} --help and ${checker#"$prefix/"}"

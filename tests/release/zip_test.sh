@@ -32,13 +32,17 @@ mkdir "$work/unpacked"
 release="$work/unpacked/$(basename "${zips[0]}" .zip)"
 [ -d "$release" ] || fail "the zip holds no folder $(basename "$release")"
 
-# What the zip holds: the program, the README, the manual as text, the examples.
+# What the zip holds: the two programs, the README and licence, the manuals
+# as text, the palette files, the examples.
 (cd "$release" && find . -type f | sort) > "$work/contents.txt"
-for file in ./README.md ./tintbrook.exe ./tintbrook.txt ./examples/example.txt ./examples/truck.pcx ./examples/house.pcx; do
+top_files=(-e ./README.md -e ./LICENSE -e ./tintbrook.exe -e ./tintbrook.txt -e ./tintbrook-check.exe -e ./tintbrook-check.txt)
+for file in ./README.md ./LICENSE ./tintbrook.exe ./tintbrook.txt ./tintbrook-check.exe ./tintbrook-check.txt \
+            ./palettes/dos.gpl ./palettes/win-swatch.pcx ./examples/example.txt ./examples/truck.pcx ./examples/house.pcx; do
   grep -qxF "$file" "$work/contents.txt" || fail "the zip lacks $file"
 done
-if grep -v -e '^\./examples/[a-z-]*\.txt$' -e '^\./examples/[a-z]*\.pcx$' "$work/contents.txt" |
-   grep -qvxF -e ./README.md -e ./tintbrook.exe -e ./tintbrook.txt; then
+if grep -v -e '^\./examples/[a-z-]*\.txt$' -e '^\./examples/[a-z]*\.pcx$' \
+        -e '^\./palettes/\(dos\|win\)\(\.gpl\|\.pal\|\.act\|\.ppm\|-swatch\.pcx\)$' "$work/contents.txt" |
+   grep -qvxF "${top_files[@]}"; then
   fail "the zip holds more: $(tr '\n' ' ' < "$work/contents.txt")"
 fi
 if grep -qE '_[0-9]+\.pcx$|/(recolor|tables)\.txt$' "$work/contents.txt"; then
@@ -47,8 +51,10 @@ fi
 
 # The program needs nothing beyond what every Windows has.
 objdump=$(command -v x86_64-w64-mingw32-objdump) || fail "no x86_64-w64-mingw32-objdump"
-imports=$("$objdump" -p "$release/tintbrook.exe" | awk '/DLL Name:/ { print tolower($3) }' | sort | tr '\n' ' ')
-[ "$imports" = "kernel32.dll msvcrt.dll " ] || fail "tintbrook.exe imports $imports"
+for program in tintbrook.exe tintbrook-check.exe; do
+  imports=$("$objdump" -p "$release/$program" | awk '/DLL Name:/ { print tolower($3) }' | sort | tr '\n' ' ')
+  [ "$imports" = "kernel32.dll msvcrt.dll " ] || fail "$program imports $imports"
+done
 
 # The same examples beside it for the Linux program.
 cp -r "$release/examples" "$work/linux"

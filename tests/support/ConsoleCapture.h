@@ -1,23 +1,8 @@
-// Captures what the code under test prints on std::cout, for comparing the
-// console text line for line.
+// The tests capture console text with the program's own capture (the
+// option-file checker uses it too), under the name the tests have always
+// used.
 #pragma once
 
-#include <iostream>
-#include <sstream>
-#include <string>
+#include "base/ConsoleCapture.h"
 
-/// Redirects std::cout into a buffer for its lifetime.
-class ConsoleCapture {
-public:
-    ConsoleCapture() : m_previous(std::cout.rdbuf(m_buffer.rdbuf())) {}
-    ~ConsoleCapture() { std::cout.rdbuf(m_previous); }
-    ConsoleCapture(const ConsoleCapture&) = delete;
-    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-
-    /// Returns everything printed so far.
-    std::string Text() const { return m_buffer.str(); }
-
-private:
-    std::ostringstream m_buffer;
-    std::streambuf* m_previous;
-};
+using ConsoleCapture = CConsoleCapture;

@@ -33,14 +33,26 @@ std::string WithPlatformLineEndsRemoved(const std::string& output)
 
 }  // namespace
 
-std::string RunProgram(const std::string& folder, const std::vector<std::string>& args)
+CommandResult RunExecutable(const std::string& executable, const std::string& folder,
+                            const std::vector<std::string>& args)
 {
-    std::vector<std::string> words{TINTBROOK_EXE};
+    std::vector<std::string> words{executable};
     words.insert(words.end(), args.begin(), args.end());
     const ChildResult result = RunChildProcess(folder, words);
-    EXPECT_TRUE(result.started) << "cannot start " << TINTBROOK_EXE;
-    EXPECT_TRUE(result.exitedNormally && result.exitStatus == 0) << "exit status " << result.exitStatus;
-    return WithPlatformLineEndsRemoved(result.output);
+    EXPECT_TRUE(result.started) << "cannot start " << executable;
+    return {WithPlatformLineEndsRemoved(result.output), result.exitedNormally ? result.exitStatus : -1};
+}
+
+CommandResult RunChecker(const std::string& folder, const std::vector<std::string>& args)
+{
+    return RunExecutable(TINTBROOK_CHECK_EXE, folder, args);
+}
+
+std::string RunProgram(const std::string& folder, const std::vector<std::string>& args)
+{
+    const CommandResult result = RunExecutable(TINTBROOK_EXE, folder, args);
+    EXPECT_EQ(result.status, 0) << "exit status of the program";
+    return result.output;
 }
 
 void CheckE2eCase(const E2eCase& c)

@@ -9,6 +9,20 @@
 /// The banner line the program prints first in every run.
 extern const char* const kBannerLine;
 
+/// What a run of an executable printed on standard output, and its exit
+/// status (-1 when it did not exit normally).
+struct CommandResult {
+    std::string output;
+    int status = -1;
+};
+
+/// Runs `executable` in `folder` with `args` and no standard input.
+CommandResult RunExecutable(const std::string& executable, const std::string& folder,
+                            const std::vector<std::string>& args);
+
+/// Runs the option-file checker, tintbrook-check, in `folder` with `args`.
+CommandResult RunChecker(const std::string& folder, const std::vector<std::string>& args);
+
 /// Runs the program in `folder` with `args`; returns its standard output.
 /// Standard error is kept apart and ignored; the test fails if the program
 /// does not exit with status 0.

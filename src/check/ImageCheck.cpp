@@ -1,0 +1,205 @@
+#include "check/ImageCheck.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+
+#include "base/ConsoleCapture.h"
+#include "check/OptionFileCheck.h"
+#include "options/ReplaceOption.h"
+#include "options/ValueSyntax.h"
+#include "palette/Palette.h"
+
+namespace {
+
+const char* const kErrorPrefix = "Error: ";
+const std::string kExtension = ".pcx";
+
+using UsedValues = std::array<bool, 256>;
+
+// Every pixel value of the run stream, as the recolouring reads it: the
+// value of a run counts even when the run has length 0.
+UsedValues PixelValues(const std::vector<std::uint8_t>& data)
+{
+    UsedValues used{};
+    for (std::size_t pos = 0; pos < data.size();) {
+        if (data[pos] < 0xC0) {
+            used[data[pos]] = true;
+            pos += 1;
+        } else {
+            if (pos + 1 < data.size()) {
+                used[data[pos + 1]] = true;
+            }
+            pos += 2;
+        }
+    }
+    return used;
+}
+
+const char* PaletteWord(PaletteKind kind)
+{
+    return kind == PaletteKind::Dos ? "dos" : "win";
+}
+
+std::string HexIndex(std::uint32_t index)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", index);
+    return text;
+}
+
+// The image's pixel values whose colours `target` lacks, as "0x20 0x28".
+std::string MissingColors(const CPcxImage& image, const UsedValues& used, PaletteKind target)
+{
+    const CrossPaletteMap& carry = GetCrossPaletteMap(image.m_paletteKind, target);
+    std::string missing;
+    for (std::uint32_t value = 0; value < used.size(); ++value) {
+        if (used[value] && carry[value] == kColorNotFound) {
+            missing += (missing.empty() ? "" : " ") + HexIndex(value);
+        }
+    }
+    return missing;
+}
+
+std::string TableRange(const PlannedOption& planned)
+{
+    if (planned.count == 1) {
+        return "table " + std::to_string(planned.firstTable);
+    }
+    return "tables " + std::to_string(planned.firstTable) + " to " +
+           std::to_string(planned.firstTable + planned.count - 1);
+}
+
+std::string DescribeOption(const PlannedOption& planned, const COptionFileCheck& options)
+{
+    std::string text = "the [replace] section";
+    if (const COptionFileCheck::Origin* origin = options.OriginOf(planned.option)) {
+        text += " at " + options.File() + ":" + std::to_string(origin->headLine);
+    }
+    if (!planned.option->GetName().empty()) {
+        text += " (\"" + planned.option->GetName() + "\")";
+    }
+    return text;
+}
+
+void LoadImage(CheckedImage& checked, CFindingList& findings)
+{
+    checked.image = CPcxImage(checked.name);
+    std::string printed;
+    {
+        CConsoleCapture console;
+        checked.image.Load();
+        printed = console.Text();
+    }
+    checked.loaded = checked.image.m_valid;
+    if (checked.loaded) {
+        return;
+    }
+    std::string message = printed.substr(0, printed.find('\n'));
+    if (message.compare(0, std::string(kErrorPrefix).size(), kErrorPrefix) == 0) {
+        message.erase(0, std::string(kErrorPrefix).size());
+    }
+    findings.Error(checked.name, 0, message);
+    const std::string lower = ToLowerAscii(checked.name);
+    if (lower.size() >= kExtension.size() && lower.compare(lower.size() - kExtension.size(), kExtension.size(),
+                                                           kExtension) == 0 && lower != checked.name) {
+        findings.Note(checked.name, 0, "the program takes only names that end in \".pcx\" in lower case; rename it");
+    }
+}
+
+void CheckRefusals(CheckedImage& checked, const std::vector<PlannedOption>& plan, const COptionFileCheck& options,
+                   CFindingList& findings)
+{
+    const UsedValues used = PixelValues(checked.image.m_data);
+    for (const PlannedOption& planned : plan) {
+        const PaletteKind target = planned.option->GetPaletteKind();
+        if (target == checked.image.m_paletteKind || planned.count == 0) {
+            continue;
+        }
+        const std::string missing = MissingColors(checked.image, used, target);
+        if (!missing.empty()) {
+            checked.refusedBy.insert(planned.option);
+            findings.Error(checked.name, 0,
+                           TableRange(planned) + " of " + DescribeOption(planned, options) +
+                               " will refuse this image: it is a " + PaletteWord(checked.image.m_paletteKind) +
+                               " image with colors that the " + PaletteWord(target) + " palette lacks (" + missing +
+                               "), so those outputs are not written");
+        }
+    }
+}
+
+// The table number whose output for `image` is named `other`, or -1.
+long long OutputTableOf(const CPcxImage& image, const std::string& other, std::uint64_t tables)
+{
+    const std::string first = image.OutputName(0);
+    const std::string stem = first.substr(0, first.size() - std::string("0.pcx").size());
+    if (other.size() <= stem.size() + kExtension.size() || other.compare(0, stem.size(), stem) != 0) {
+        return -1;
+    }
+    const std::string digits = other.substr(stem.size(), other.size() - stem.size() - kExtension.size());
+    static const std::regex kDecimal("0|[1-9][0-9]{0,18}");
+    if (!std::regex_match(digits, kDecimal)) {
+        return -1;
+    }
+    const unsigned long long table = std::stoull(digits);
+    return table < tables && image.OutputName(static_cast<std::uint32_t>(table)) == other
+               ? static_cast<long long>(table)
+               : -1;
+}
+
+void CheckOutputNames(const std::vector<CheckedImage>& images, std::uint64_t tables, CFindingList& findings)
+{
+    for (const CheckedImage& checked : images) {
+        for (const CheckedImage& other : images) {
+            if (&other == &checked) {
+                continue;
+            }
+            const long long table = OutputTableOf(CPcxImage(checked.name), other.name, tables);
+            if (table >= 0) {
+                findings.Warning(checked.name, 0,
+                                 "its output for table " + std::to_string(table) + " replaces " + other.name +
+                                     ", which is also named as an input");
+            }
+        }
+    }
+}
+
+// NAME_K.pcx beside NAME.pcx is most likely what an earlier run wrote.
+void CheckEarlierOutput(const CheckedImage& checked, const std::vector<std::string>& names, CFindingList& findings)
+{
+    static const std::regex kOutputName(R"((.*)_(0|[1-9][0-9]*)\.pcx)");
+    std::smatch match;
+    if (!std::regex_match(checked.name, match, kOutputName)) {
+        return;
+    }
+    const std::string source = match[1].str() + kExtension;
+    std::error_code error;
+    if (std::find(names.begin(), names.end(), source) != names.end() ||
+        std::filesystem::is_regular_file(source, error)) {
+        findings.Warning(checked.name, 0,
+                         "this looks like the output for table " + match[2].str() + " of " + source +
+                             " from an earlier run; recolouring it again writes " + match[1].str() + "_" +
+                             match[2].str() + "_0.pcx and so on");
+    }
+}
+
+}  // namespace
+
+std::vector<CheckedImage> CheckImages(const std::vector<std::string>& names, const std::vector<PlannedOption>& plan,
+                                      const COptionFileCheck& options, CFindingList& findings)
+{
+    std::vector<CheckedImage> images;
+    for (const std::string& name : names) {
+        CheckedImage checked;
+        checked.name = name;
+        LoadImage(checked, findings);
+        if (checked.loaded) {
+            CheckRefusals(checked, plan, options, findings);
+        }
+        CheckEarlierOutput(checked, names, findings);
+        images.push_back(std::move(checked));
+    }
+    CheckOutputNames(images, TotalTables(plan), findings);
+    return images;
+}

@@ -1,0 +1,16 @@
+// The checker's short plan of a run: every table by number with its section,
+// its from and to names and its palette, and the output files each image
+// gets. It answers "which team went to _0?".
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "check/ImageCheck.h"
+#include "check/TablePlan.h"
+
+class COptionFileCheck;
+
+/// Prints the plan of the run that `options` and `images` describe.
+void PrintRunPlan(std::ostream& out, const COptionFileCheck& options, const std::vector<PlannedOption>& plan,
+                  const std::vector<CheckedImage>& images);

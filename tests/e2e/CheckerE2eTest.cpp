@@ -1,0 +1,236 @@
+// The option-file checker, tintbrook-check, run on real files in a scratch
+// folder: each slip that the program passes over in silence, or reports
+// without saying where, is flagged at its line; a clean file gets no finding
+// and the plan of the run; the exit status tells the three cases apart. The
+// checker never writes a file.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/PcxFixture.h"
+#include "support/ProgramRunner.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+const PaletteKind kDos = PaletteKind::Dos;
+const PaletteKind kWin = PaletteKind::Win;
+
+std::string Pcx(const Bytes& data, PaletteKind kind)
+{
+    return AsText(MakePcxFile(data, kind, MakePcxHeader(4, 1)));
+}
+
+// The finding lines: everything before the empty line that ends them.
+std::string FindingsOf(const std::string& output)
+{
+    const std::size_t end = output.find("\n\n");
+    return end == std::string::npos ? std::string() : output.substr(0, end + 1);
+}
+
+struct SlipCase {
+    const char* slip;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> args;
+    std::string findings;
+};
+
+CommandResult RunInScratch(const std::map<std::string, std::string>& files, const std::vector<std::string>& args)
+{
+    ScratchDir dir;
+    for (const auto& [name, content] : files) {
+        dir.Write(name, content);
+    }
+    CommandResult result = RunChecker(dir.Path(), args);
+    EXPECT_EQ(dir.Files(), files) << "the checker changed the folder";
+    return result;
+}
+
+const std::string kReplace = "[replace]\nfrom = 6 8\nto = 0x20 0x28\n";
+const std::vector<std::string> kOptionFile = {"opt.txt"};
+
+TEST(CheckerE2eTest, EverySlipIsFlaggedAtItsLine)
+{
+    const std::string image = Pcx({0x06, 0x08, 0xC2, 0x07}, kDos);
+    const SlipCase cases[] = {
+        {"palette DOS in a [replace]", {{"opt.txt", kReplace + "palette = DOS\n"}}, kOptionFile,
+         "opt.txt:4: warning: palette \"DOS\" is neither \"dos\" nor \"win\" (exactly, in lower case, no blanks), so "
+         "the line is ignored and the section keeps its palette, \"win\" by default\n"},
+        {"palette with a trailing blank", {{"opt.txt", kReplace + "palette = dos \n"}}, kOptionFile,
+         "opt.txt:4: warning: palette \"dos \" is neither \"dos\" nor \"win\" (exactly, in lower case, no blanks), so "
+         "the line is ignored and the section keeps its palette, \"win\" by default\n"},
+        {"palette with a trailing blank in a [color]",
+         {{"opt.txt", "[color]\nname = Grey\npalette = dos \nindex = 16\n[replace]\nfrom = Grey\nto = 7\n"}},
+         kOptionFile,
+         "opt.txt:3: warning: palette \"dos \" is neither \"dos\" nor \"win\" (any case, no blanks), so the line is "
+         "ignored and the section keeps its palette, \"win\" by default\n"},
+        {"misspelt key", {{"opt.txt", kReplace + "palete = dos\n"}}, kOptionFile,
+         "opt.txt:4: warning: unknown key \"palete\" in a [replace] section; the line is ignored (did you mean "
+         "\"palette\"?)\n"},
+        {"words the generic section does not read, a misspelt key of a [color]",
+         {{"opt.txt", "[generic]\nverbose = yes\noutput = t.txt \n[color]\nname = Sea\nindx = 16\n"}}, kOptionFile,
+         "opt.txt:2: warning: verbose \"yes\" is none of \"on\", \"true\", \"off\" and \"false\" (any case, no "
+         "blanks), so the line is ignored\n"
+         "opt.txt:3: warning: the output ends in a blank, which is kept as part of it: \"t.txt \"\n"
+         "opt.txt:4: error: no color values or indices specified.\n"
+         "opt.txt:4: note: this last section fails its check, so the program drops it and goes on without it\n"
+         "opt.txt:6: warning: unknown key \"indx\" in a [color] section; the line is ignored (did you mean "
+         "\"index\"?)\n"},
+        {"[Generic] head", {{"opt.txt", "[Generic]\noutput = t.txt\n" + kReplace}}, kOptionFile,
+         "opt.txt:1: warning: unknown section head \"[Generic]\"; the section and all its lines are ignored (section "
+         "names are exact: did you mean \"[generic]\"?)\n"},
+        {"[colour] head and the colour it loses",
+         {{"opt.txt", "[colour]\nname = Roof\nindex = 1\n\n[replace]\nfrom = Roof\nto = 2\n"}}, kOptionFile,
+         "opt.txt:1: warning: unknown section head \"[colour]\"; the section and all its lines are ignored (section "
+         "names are exact: did you mean \"[color]\"?)\n"
+         "opt.txt:6: error: color Roof not found.\n"
+         "opt.txt:6: note: \"Roof\" is named in the section at line 1, whose head the program does not know\n"
+         "opt.txt:6: note: this last section fails its check, so the program drops it and goes on without it\n"},
+        {"tab between indices and before a key",
+         {{"opt.txt", "[color]\nname = Roof\nindex = 1\t2\n\tpalette = dos\n[replace]\nfrom = Roof\nto = 2 3\n"}},
+         kOptionFile,
+         "opt.txt:3: warning: a tab in this line: only spaces separate values, so the tab becomes part of a word\n"
+         "opt.txt:3: error: index value out of range.\n"
+         "opt.txt:4: warning: a tab before the key: the line is no key/value line and is ignored\n"
+         "opt.txt:5: error: the section above fails its check, so the program stops reading here (\"Error: Parsing "
+         "error at line 4\") and writes no file\n"
+         "opt.txt:6: error: color Roof not found.\n"
+         "opt.txt:6: note: this last section fails its check, so the program drops it and goes on without it\n"},
+        {"byte-order mark and a key given twice",
+         {{"opt.txt", "\xEF\xBB\xBF[replace]\nname = x\nname = y\nfrom = 1\nto = 2\n"}}, kOptionFile,
+         "opt.txt:1: warning: the file starts with a byte-order mark; save it as plain text without one\n"
+         "opt.txt:3: warning: \"name\" is given again in this section; this line replaces line 2\n"},
+        {"lines outside any section, and lines that are no key/value line",
+         {{"opt.txt", "from = 1\n[replace]\nfrom  = 1\n to = 2\nto = 2\n[replace] \n"}}, kOptionFile,
+         "opt.txt:1: warning: a key/value line before the first section head is ignored\n"
+         "opt.txt:2: error: Both from and to values for replacement need to be given.\n"
+         "opt.txt:2: note: this last section fails its check, so the program drops it and goes on without it\n"
+         "opt.txt:3: warning: this line is ignored: a key is letters only, with at most one space on each side of "
+         "\"=\" and a value after it\n"
+         "opt.txt:4: warning: this line is ignored: it starts with a blank; a key/value line starts with its key\n"
+         "opt.txt:6: warning: this line is ignored: a section head ends with \"]\", with nothing after it\n"},
+        {"colours and replacements never used, a replacement used after a merge took it",
+         {{"opt.txt",
+           "[color]\nname = Unused\nindex = 30\n"
+           "[replace]\nname = A\nfrom = 10\nto = 11\n[replace]\nname = B\nfrom = 12\nto = 13\n"
+           "[replace]\nname = A\nfrom = 14\nto = 15\n"
+           "[merge]\nmerge = A B\n[replace]\nname = C\nfrom = 16\nto = 17\n[merge]\nmerge = C B\n"}},
+         kOptionFile,
+         "opt.txt:1: warning: color \"Unused\" is defined but no [replace] section uses it\n"
+         "opt.txt:12: warning: another replacement is already named \"A\" (line 4); [merge] and [combine] sections "
+         "only ever find that one\n"
+         "opt.txt:23: error: replace option not found.\n"
+         "opt.txt:23: note: \"B\" was merged into \"A\" by the section at line 16 and is gone; name \"A\" instead\n"
+         "opt.txt:23: note: this last section fails its check, so the program drops it and goes on without it\n"},
+        {"the program's errors, each at the line that causes it",
+         {{"opt.txt",
+           "[color]\nname = Sea\nindex = 300\nvalue = 1 2\nindex = 400\n"
+           "[replace]\nfrom = 1 2\nto = 3\n[merge]\nmerge = X\n"}},
+         kOptionFile,
+         "opt.txt:3: error: index value out of range.\n"
+         "opt.txt:4: error: incorrect number of values for RGB definition.\n"
+         "opt.txt:5: error: index value out of range.\n"
+         "opt.txt:6: error: the section above fails its check, so the program stops reading here (\"Error: Parsing "
+         "error at line 5\") and writes no file\n"
+         "opt.txt:8: error: number of replacement options does not fit!.\n"
+         "opt.txt:8: note: Number of To colors must be a multiple of number of From colors.\n"
+         "opt.txt:8: note: Number of From colors: 2, number of To colors: 1\n"
+         "opt.txt:9: error: the section above fails its check, so the program stops reading here (\"Error: Parsing "
+         "error at line 8\") and writes no file\n"
+         "opt.txt:9: error: at least two options have to be given to merge them.\n"
+         "opt.txt:10: error: replace option not found.\n"
+         "opt.txt:10: error: cannot merge options because output palette differs.\n"
+         "opt.txt:10: note: this last section fails its check, so the program drops it and goes on without it\n"},
+        {"-a *.pcx: the shell's second name has no -a",
+         {{"opt.txt", kReplace}, {"a.pcx", image}, {"b.pcx", image}},
+         {"-c", "opt.txt", "-a", "a.pcx", "b.pcx"},
+         "command line: warning: \"b.pcx\" has no option of its own, so tintbrook ignores it; every image needs its "
+         "own -a (write -a a.pcx -a b.pcx, not -a *.pcx)\n"},
+        {"an earlier run's output among the images, and an output that replaces an input",
+         {{"opt.txt", kReplace + "palette = dos\nto = 1 2\n"}, {"a.pcx", image}, {"a_0.pcx", image}},
+         {"opt.txt", "a.pcx", "a_1.pcx"},
+         "a_1.pcx: error: file a_1.pcx could not be opened.\n"
+         "a_1.pcx: warning: this looks like the output for table 1 of a.pcx from an earlier run; recolouring it "
+         "again writes a_1_0.pcx and so on\n"
+         "a.pcx: warning: its output for table 1 replaces a_1.pcx, which is also named as an input\n"},
+        {"image errors name the file",
+         {{"opt.txt", kReplace}, {"bad.pcx", "not an image"}, {"Art.PCX", image}},
+         {"opt.txt", "bad.pcx", "Art.PCX"},
+         "bad.pcx: error: not a pcx file.\n"
+         "Art.PCX: error: filename does not end with .pcx\n"
+         "Art.PCX: note: the program takes only names that end in \".pcx\" in lower case; rename it\n"},
+        {"a table file that cannot be created",
+         {{"opt.txt", "[generic]\noutput = out/t.txt\n" + kReplace}}, kOptionFile,
+         "opt.txt:2: error: the table file out/t.txt cannot be created: there is no folder out (the program prints "
+         "\"Error: Cannot open output file out/t.txt!\" and writes no image)\n"},
+        {"a table of the other palette that lacks the image's colours",
+         {{"opt.txt", "[replace]\nname = Sand\nfrom = 7\nto = 9\n"},
+          {"road.pcx", Pcx({0x20, 0xC2, 0x28, 0x07}, kDos)}},
+         {"opt.txt", "road.pcx"},
+         "road.pcx: error: table 0 of the [replace] section at opt.txt:1 (\"Sand\") will refuse this image: it is a "
+         "dos image with colors that the win palette lacks (0x20 0x28), so those outputs are not written\n"},
+    };
+    for (const SlipCase& c : cases) {
+        SCOPED_TRACE(c.slip);
+        const CommandResult result = RunInScratch(c.files, c.args);
+        EXPECT_EQ(FindingsOf(result.output), c.findings) << result.output;
+        EXPECT_EQ(result.status, 1);
+    }
+}
+
+TEST(CheckerE2eTest, CleanRunPrintsThePlanOnly)
+{
+    const std::string options =
+        "[color]\nname = Roof\npalette = dos\nindex = 0x20 33\n"
+        "[replace]\nname = Team\nfrom = Roof\nto = 80 81 82 83\npalette = dos\n"
+        "[replace]\nname = Door\nfrom = 0x6E\nto = 0xA3\n"
+        "[replace]\nname = Sky\nfrom = 0x6F\nto = 0x90 0x91\n"
+        "[merge]\nmerge = Door Sky\n"
+        "[generic]\noutput = out.txt\n";
+    const std::map<std::string, std::string> files = {
+        {"opt.txt", options}, {"truck.pcx", Pcx({0x01, 0x07, 0xC2, 0x09}, kDos)},
+        {"house.pcx", Pcx({0x6E, 0x6F, 0xC2, 0x07}, kWin)}};
+    const CommandResult result = RunInScratch(files, {"opt.txt", "truck.pcx", "house.pcx"});
+    EXPECT_EQ(result.output,
+              "Plan: 4 tables in out.txt, 2 images, 8 output images\n"
+              "  table 0: \"Team\" ([replace] line 5), dos palette: Roof -> 80 81\n"
+              "  table 1: \"Team\" ([replace] line 5), dos palette: Roof -> 82 83\n"
+              "  table 2: \"Door\" ([replace] line 10, merged at line 18), win palette: 0x6E 0x6F -> 0xA3 0x90\n"
+              "  table 3: \"Door\" ([replace] line 10, merged at line 18), win palette: 0x6E 0x6F -> 0x91\n"
+              "  truck.pcx (dos palette) -> truck_0.pcx truck_1.pcx truck_2.pcx (win palette) truck_3.pcx (win palette)\n"
+              "  house.pcx (win palette) -> house_0.pcx (dos palette) house_1.pcx (dos palette) house_2.pcx "
+              "house_3.pcx\n"
+              "No findings.\n");
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(CheckerE2eTest, CombineOfVeryManyTablesIsFlaggedWithItsSize)
+{
+    std::string targets;
+    for (int i = 0; i < 101; ++i) {
+        targets += " " + std::to_string(100 + i % 50);
+    }
+    const std::string options = "[replace]\nname = A\nfrom = 1\nto =" + targets +
+                                "\n[replace]\nname = B\nfrom = 2\nto =" + targets.substr(4) +
+                                "\n[combine]\ncombine = A B\n";
+    const CommandResult result = RunInScratch({{"opt.txt", options}}, kOptionFile);
+    EXPECT_EQ(FindingsOf(result.output),
+              "opt.txt:9: warning: this makes 10100 tables of \"A\": their part of the table file is about 8.5 MB, "
+              "and every image named gets 10100 output images\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST(CheckerE2eTest, ExitStatusTwoWhenTheCheckCannotRun)
+{
+    const std::vector<std::string> cases[] = {{}, {"missing.txt"}, {"--bogus", "opt.txt"}, {"-c"}};
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args.empty() ? "no arguments" : args.front());
+        const CommandResult result = RunInScratch({{"opt.txt", kReplace}}, args);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.status, 2);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Bash completion of both programs, run as bash runs it: the completion
+# function called with the words typed so far, in a folder of sample files.
+#
+#   completion_test.sh COMPLETION_FILE
+set -euo pipefail
+completion_file=$1
+
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+cd "$folder"
+mkdir art
+touch opt.txt truck.pcx house.pcx notes.md art/roof.pcx
+# shellcheck source=/dev/null
+source "$completion_file"
+
+failed=0
+expect() {
+  local expected=$1
+  shift
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
+  COMPREPLY=()
+  _tintbrook || true  # compopt fails outside a real completion
+  local got
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ')
+  if [ "$got" != "$expected" ]; then
+    echo "FAILED: '$*' completes to '$got', expected '$expected'"
+    failed=1
+  fi
+}
+
+# Folders come without their "/": readline adds it (-o filenames).
+expect "art house.pcx notes.md opt.txt truck.pcx " tintbrook -c ""
+expect "art house.pcx truck.pcx " tintbrook -c opt.txt -a ""
+expect "truck.pcx " tintbrook --apply t
+expect "art/roof.pcx " tintbrook -a art/
+expect "--apply --config-file --help -a -c -h " tintbrook "-"
+expect "art house.pcx notes.md opt.txt truck.pcx " tintbrook-check ""
+expect "art house.pcx truck.pcx " tintbrook-check opt.txt ""
+exit $failed
