@@ -1,0 +1,19 @@
+# The WebAssembly build of the program (em++ with emscripten's toolchain
+# file): the same sources and the same `tintbrook` target, linked as a module
+# that a page, a Web Worker or Node loads with createTintbrook() and runs with
+# callMain() in its in-memory file system, once per job.
+
+# Boost's errors and the program's own reports of bad input travel as C++
+# exceptions; without them a bad option aborts the module.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+add_link_options(
+  -sMODULARIZE=1 -sEXPORT_NAME=createTintbrook
+  # main runs only when the caller asks, as often as it asks.
+  -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS
+  -sENVIRONMENT=web,worker,node
+  # Large combines and images; growth stops at 2 GB.
+  -sALLOW_MEMORY_GROWTH=1
+  # The option file reader keeps a 64 KB read buffer on the stack.
+  -sTOTAL_STACK=5242880)
