@@ -38,7 +38,9 @@ function request(message, transfer) {
 worker.onmessage = (event) => {
   const message = event.data;
   if (message.type === 'ready') {
-    setStatus('ready', 'Engine ready.');
+    if (document.body.dataset.state === 'loading') {
+      setStatus('ready', 'Engine ready.');
+    }
     return;
   }
   if (message.type === 'images' || message.type === 'error' && message.request === 'images') {
@@ -180,14 +182,15 @@ async function startRun() {
   studio.rerun = false;
   const startedAt = performance.now();
   const editedAt = studio.editedAt || startedAt;
+  const optionText = editor.value;
   setStatus('running', 'Running…');
   try {
-    const result = await request({ type: 'run', optionName: studio.optionName, optionText: editor.value });
+    const result = await request({ type: 'run', optionName: studio.optionName, optionText });
     showResult(result);
     await new Promise(requestAnimationFrame);
     const drawnAt = performance.now();
     studio.runs += 1;
-    studio.last = { editedAt, startedAt, drawnAt, engineMs: result.engineMs, workerMs: result.workerMs };
+    studio.last = { optionText, editedAt, startedAt, drawnAt, engineMs: result.engineMs, workerMs: result.workerMs };
     const errors = result.lines.some((line) => line.startsWith('Error: '));
     setStatus(result.failure ? 'failed' : 'ready', statusText(result, errors, drawnAt - startedAt));
   } catch (error) {

@@ -24,14 +24,17 @@ async function startSession(factory) {
   return new TintbrookJob.EngineSession(factory).start();
 }
 
-async function ready() {
-  if (!state.session) {
+let starting = null;
+
+function ready() {
+  starting = starting || (async () => {
     state.session = await startSession(createTintbrook);
     if (self.TintbrookSite.checker) {
       importScripts('tintbrook-check.js');
       state.checker = await startSession(createTintbrookCheck);
     }
-  }
+  })();
+  return starting;
 }
 
 // Runs a job; after an abort the instance is replaced by a fresh one.
@@ -82,7 +85,7 @@ async function setImages(message) {
     list.push({ name: image.name, error: error, size: bytes.length,
                 thumbnail: error ? null : await thumbnailOf(bytes) });
   }
-  self.postMessage({ type: 'images', list: list }, bitmapsOf(list.map((item) => item.thumbnail)));
+  self.postMessage({ type: 'images', id: message.id, list: list }, bitmapsOf(list.map((item) => item.thumbnail)));
 }
 
 async function probeImages() {
