@@ -46,10 +46,13 @@
     const height = Math.ceil(size.height / step);
     const indices = new Uint8Array(width * height);
     const lineBytes = size.lineBytes;
-    const total = lineBytes * size.height;
     const end = bytes.length - kPaletteSize - 1;
-    let position = 0;
-    for (let at = kHeaderSize; at < end && position < total;) {
+    const lines = size.height;
+    let line = 0;
+    let column = 0;
+    let sampled = true;
+    let row = 0;
+    for (let at = kHeaderSize; at < end && line < lines;) {
       let count = 1;
       let value = bytes[at++];
       if (value >= 0xC0) {
@@ -59,19 +62,25 @@
         count = value & 0x3F;
         value = bytes[at++];
       }
-      while (count > 0 && position < total) {
-        const line = Math.floor(position / lineBytes);
-        const column = position - line * lineBytes;
+      // A run may go on into the next lines.
+      while (count > 0 && line < lines) {
         const span = Math.min(count, lineBytes - column);
-        if (line % step === 0) {
-          const row = (line / step) * width;
+        if (step === 1) {
+          indices.fill(value, row + column, row + Math.min(column + span, size.width));
+        } else if (sampled) {
           const stop = Math.min(column + span, size.width);
           for (let x = Math.ceil(column / step) * step; x < stop; x += step) {
             indices[row + x / step] = value;
           }
         }
-        position += span;
+        column += span;
         count -= span;
+        if (column === lineBytes) {
+          column = 0;
+          ++line;
+          sampled = line % step === 0;
+          row = (line / step) * width;
+        }
       }
     }
     return { width: width, height: height, indices: indices, palette: readPalette(bytes), step: step };

@@ -4,7 +4,7 @@
 // text and the images and draws what comes back.
 'use strict';
 
-const kDebounceMs = 40;
+const kDebounceMs = 15;
 const kThumbnailFrame = { width: 160, height: 112 };
 const kZoomLevels = [0.125, 0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16];
 
@@ -187,6 +187,12 @@ async function startRun() {
   try {
     const result = await request({ type: 'run', optionName: studio.optionName, optionText });
     showResult(result);
+    // Drawn means the pictures decoded and on screen.
+    await Promise.all(sheetUrls(result).map((url) => {
+      const image = new Image();
+      image.src = url;
+      return image.decode().catch(() => {});
+    }));
     await new Promise(requestAnimationFrame);
     const drawnAt = performance.now();
     studio.runs += 1;
@@ -201,6 +207,11 @@ async function startRun() {
   if (studio.rerun) {
     startRun();
   }
+}
+
+function sheetUrls(result) {
+  const places = result.cells.map((cell) => cell.thumbnail).concat(result.tables.map((table) => table.strip));
+  return Array.from(new Set(places.filter(Boolean).map((place) => place.sheet.url)));
 }
 
 function statusText(result, errors, ms) {
@@ -265,15 +276,30 @@ function tableTitle(table, index) {
 
 function swatch(palette, index) {
   const node = element('span', 'swatch');
-  if (palette) {
-    const rgb = rgbOf(palette, index);
-    node.style.background = cssColor(rgb);
-    node.title = hex(index) + ' ' + cssColor(rgb);
-  } else {
-    node.classList.add('unknown');
-    node.title = hex(index) + ' (palette unknown)';
-  }
+  const rgb = rgbOf(palette, index);
+  node.style.background = cssColor(rgb);
   return node;
+}
+
+// The worker draws each table's swatches as a small picture, shown here
+// three times its size.
+const kStripZoom = 3;
+
+// A picture from the worker: a place on one of its sheets ({sheet: {url,
+// width, height}, x, y, width, height}), shown `zoom` times its size.
+function pictureNode(place, zoom) {
+  const node = element('span', 'picture');
+  node.style.width = place.width * zoom + 'px';
+  node.style.height = place.height * zoom + 'px';
+  node.style.backgroundImage = 'url("' + place.sheet.url + '")';
+  node.style.backgroundSize = place.sheet.width * zoom + 'px ' + place.sheet.height * zoom + 'px';
+  node.style.backgroundPosition = -place.x * zoom + 'px ' + -place.y * zoom + 'px';
+  Object.assign(node.dataset, { sheet: place.sheet.url, x: place.x, y: place.y, width: place.width, height: place.height });
+  return node;
+}
+
+function pairText(table) {
+  return table.pairs.map(([from, to]) => hex(from) + '→' + hex(to)).join(' ');
 }
 
 function showTables(tables) {
@@ -285,48 +311,41 @@ function showTables(tables) {
   tables.forEach((table, index) => {
     const row = element('div', 'table-row');
     row.appendChild(element('span', 'table-name', tableTitle(table, index)));
-    const strip = element('div', 'strip');
-    strip.setAttribute('aria-label', tableTitle(table, index) + ': ' +
-      table.pairs.map(([from, to]) => hex(from) + ' to ' + hex(to)).join(', '));
-    for (const [from, to] of table.pairs) {
-      const pair = element('span', 'pair');
-      pair.append(swatch(table.palette, from), element('span', '', hex(from) + '→' + hex(to)), swatch(table.palette, to));
-      strip.appendChild(pair);
-    }
     if (table.pairs.length === 0) {
-      strip.appendChild(element('span', 'empty', 'changes nothing'));
+      row.appendChild(element('span', 'empty', 'changes nothing'));
+    } else {
+      const strip = pictureNode(table.strip, kStripZoom);
+      strip.setAttribute('role', 'img');
+      strip.setAttribute('aria-label', tableTitle(table, index) + ' changes ' + pairText(table) +
+                                       (table.palette ? '' : ' (palette unknown)'));
+      strip.title = pairText(table);
+      row.appendChild(strip);
     }
-    row.appendChild(strip);
     box.appendChild(row);
   });
 }
 
-function thumbnailCanvas(thumbnail) {
-  const canvas = document.createElement('canvas');
-  canvas.width = thumbnail.width;
-  canvas.height = thumbnail.height;
-  canvas.getContext('2d').drawImage(thumbnail.bitmap, 0, 0);
+function thumbnailNode(thumbnail) {
   const zoom = Math.max(1, Math.floor(Math.min(kThumbnailFrame.width / thumbnail.width,
                                                kThumbnailFrame.height / thumbnail.height)));
-  canvas.style.width = thumbnail.width * zoom + 'px';
-  canvas.style.height = thumbnail.height * zoom + 'px';
-  return canvas;
+  return pictureNode(thumbnail, zoom);
 }
 
-function makeCell(imageName, table, caption, thumbnail, missingText) {
+// `picture` is a thumbnail's place on a sheet of the worker.
+function makeCell(imageName, table, caption, picture, missingText) {
   const cell = element('button', 'cell');
   cell.type = 'button';
   cell.dataset.image = imageName;
   cell.dataset.table = String(table);
   const frame = element('div', 'frame');
-  if (thumbnail) {
-    frame.appendChild(thumbnailCanvas(thumbnail));
+  if (picture) {
+    frame.appendChild(thumbnailNode(picture));
   } else {
     frame.appendChild(element('span', 'missing', missingText));
     cell.disabled = true;
   }
   cell.append(frame, element('span', 'caption', caption));
-  cell.setAttribute('aria-label', caption + (thumbnail ? '' : ': ' + missingText));
+  cell.setAttribute('aria-label', caption + (picture ? '' : ': ' + missingText));
   cell.addEventListener('click', () => openViewer(imageName, table));
   return cell;
 }

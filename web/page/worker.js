@@ -51,17 +51,104 @@ async function bitmapOf(image) {
   return createImageBitmap(new ImageData(TintbrookPcx.toRgba(image), image.width, image.height));
 }
 
-// A thumbnail of the PCX in `bytes`: {bitmap, width, height, step} or null.
-async function thumbnailOf(bytes) {
+// Pictures go to the page as few BMP sheets, each holding many pictures
+// side by side: every picture of its own, as a canvas or a blob address,
+// costs the page's thread milliseconds, and dozens of tables make hundreds.
+// The addresses of the sheets sent with the last two results (and with the
+// last two lists of images) are kept; older ones are released, as the page
+// shows newer ones by then.
+const sheetUrls = { result: [[], []], images: [[], []] };
+
+function releaseOlderSheets(kind) {
+  sheetUrls[kind].shift().forEach((url) => URL.revokeObjectURL(url));
+  sheetUrls[kind].push([]);
+}
+
+// An uncompressed 24-bit BMP of RGBA pixels, top line first.
+function bmpBlob(rgba, width, height) {
+  const lineBytes = (width * 3 + 3) & ~3;
+  const bytes = new Uint8Array(54 + lineBytes * height);
+  const view = new DataView(bytes.buffer);
+  bytes.set([0x42, 0x4D]);
+  view.setUint32(2, bytes.length, true);
+  view.setUint32(10, 54, true);
+  view.setUint32(14, 40, true);
+  view.setInt32(18, width, true);
+  view.setInt32(22, -height, true);
+  view.setUint16(26, 1, true);
+  view.setUint16(28, 24, true);
+  view.setUint32(34, lineBytes * height, true);
+  for (let y = 0; y < height; ++y) {
+    let out = 54 + y * lineBytes;
+    for (let i = y * width * 4, stop = i + width * 4; i < stop; i += 4) {
+      bytes[out++] = rgba[i + 2];
+      bytes[out++] = rgba[i + 1];
+      bytes[out++] = rgba[i];
+    }
+  }
+  return new Blob([bytes], { type: 'image/bmp' });
+}
+
+/// Lays `pictures` ({rgba, width, height}, or null) out on one sheet,
+/// `columns` to a line, on white. Returns one place per picture, {sheet:
+/// {url, width, height}, x, y, width, height}, or null for a missing one.
+function sheetOf(kind, pictures, columns) {
+  const present = pictures.filter(Boolean);
+  if (present.length === 0) {
+    return pictures.map(() => null);
+  }
+  const cellWidth = Math.max(...present.map((picture) => picture.width));
+  const cellHeight = Math.max(...present.map((picture) => picture.height)) + 1;
+  const width = cellWidth * Math.min(columns, pictures.length);
+  const height = cellHeight * Math.ceil(pictures.length / columns);
+  const rgba = new Uint8ClampedArray(width * height * 4).fill(255);
+  const places = pictures.map((picture, i) => {
+    if (!picture) {
+      return null;
+    }
+    const x = (i % columns) * cellWidth;
+    const y = Math.floor(i / columns) * cellHeight;
+    const lineLength = picture.width * 4;
+    for (let line = 0; line < picture.height; ++line) {
+      rgba.set(picture.rgba.subarray(line * lineLength, (line + 1) * lineLength), ((y + line) * width + x) * 4);
+    }
+    return { x: x, y: y, width: picture.width, height: picture.height };
+  });
+  const url = URL.createObjectURL(bmpBlob(rgba, width, height));
+  sheetUrls[kind][1].push(url);
+  const sheet = { url: url, width: width, height: height };
+  return places.map((place) => place && Object.assign(place, { sheet: sheet }));
+}
+
+// A thumbnail of the PCX in `bytes`: {rgba, width, height, step}, or null.
+function thumbnailOf(bytes) {
   const image = TintbrookPcx.decode(bytes, TintbrookPcx.stepToFit(bytes, kThumbnailSide));
   if (!image) {
     return null;
   }
-  return { bitmap: await bitmapOf(image), width: image.width, height: image.height, step: image.step };
+  return { rgba: TintbrookPcx.toRgba(image), width: image.width, height: image.height, step: image.step };
 }
 
-function bitmapsOf(list) {
-  return list.filter((item) => item && item.bitmap).map((item) => item.bitmap);
+// A table's strip of swatches, four pixels square each, the colour before
+// above the colour after, one pixel apart; grey where the palette is unknown.
+const kSwatchPixels = 4;
+
+function stripPicture(pairs, palette) {
+  const step = kSwatchPixels + 1;
+  const width = Math.max(1, pairs.length * step - 1);
+  const height = 2 * kSwatchPixels + 1;
+  const rgba = new Uint8ClampedArray(width * height * 4).fill(255);
+  pairs.forEach((pair, column) => {
+    pair.forEach((index, row) => {
+      const colour = palette ? palette.slice(index * 3, index * 3 + 3).concat(255) : [204, 204, 204, 255];
+      for (let y = row * step; y < row * step + kSwatchPixels; ++y) {
+        for (let x = column * step; x < column * step + kSwatchPixels; ++x) {
+          rgba.set(colour, (y * width + x) * 4);
+        }
+      }
+    });
+  });
+  return { rgba: rgba, width: width, height: height };
 }
 
 function errorLines(lines) {
@@ -76,16 +163,20 @@ async function checkImage(image) {
 }
 
 async function setImages(message) {
+  releaseOlderSheets('images');
   const list = [];
   state.images = [];
   for (const image of message.images) {
     const bytes = new Uint8Array(image.bytes);
     const error = await checkImage({ name: image.name, bytes: bytes });
     state.images.push({ name: image.name, bytes: bytes, error: error });
-    list.push({ name: image.name, error: error, size: bytes.length,
-                thumbnail: error ? null : await thumbnailOf(bytes) });
+    list.push({ name: image.name, error: error, size: bytes.length, thumbnail: error ? null : thumbnailOf(bytes) });
   }
-  self.postMessage({ type: 'images', id: message.id, list: list }, bitmapsOf(list.map((item) => item.thumbnail)));
+  const places = sheetOf('images', list.map((item) => item.thumbnail), 1);
+  list.forEach((item, i) => {
+    item.thumbnail = places[i];
+  });
+  self.postMessage({ type: 'images', id: message.id, list: list });
 }
 
 async function probeImages() {
@@ -159,25 +250,35 @@ async function run(message) {
 
   state.written = job.files;
   state.cells.clear();
+  releaseOlderSheets('result');
   const cells = [];
   for (const name of imageNames) {
+    const row = [];
     for (let table = 0; table < tables.length; ++table) {
       const file = findWritten(job.files, outputName(name, table));
       if (file) {
         state.cells.set(name + '/' + table, file.name);
       }
-      cells.push({ image: name, table: table, name: outputName(name, table),
-                   thumbnail: file ? await thumbnailOf(file.bytes) : null });
+      row.push({ image: name, table: table, name: outputName(name, table), thumbnail: file ? thumbnailOf(file.bytes) : null });
     }
+    const places = sheetOf('result', row.map((cell) => cell.thumbnail), 8);
+    row.forEach((cell, i) => cells.push(Object.assign(cell, { thumbnail: places[i] })));
   }
+  const shownTables = tables.map((table, index) => {
+    const pairs = TintbrookText.changedPairs(table.entries);
+    return { comments: table.comments, pairs: pairs, palette: palettes[index],
+             strip: pairs.length ? stripPicture(pairs, palettes[index]) : null };
+  });
+  const strips = sheetOf('result', shownTables.map((table) => table.strip), 1);
+  shownTables.forEach((table, i) => {
+    table.strip = strips[i];
+  });
   self.postMessage({
     type: 'result', id: message.id, lines: job.lines, failure: job.failure,
     findings: await runChecker(message.optionName, optionBytes),
     tableFile: tableFile && tableFile.name, written: job.files.map((file) => file.name),
-    tables: tables.map((table, index) => ({ comments: table.comments, pairs: TintbrookText.changedPairs(table.entries),
-                                            palette: palettes[index] })),
-    cells: cells, engineMs: engineMs, workerMs: performance.now() - started,
-  }, bitmapsOf(cells.map((cell) => cell.thumbnail)));
+    tables: shownTables, cells: cells, engineMs: engineMs, workerMs: performance.now() - started,
+  });
 }
 
 async function fullImage(bytes) {

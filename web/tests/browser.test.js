@@ -71,21 +71,41 @@ async function dropFiles(page, selector, files) {
   await page.dispatchEvent(selector, 'drop', { dataTransfer: transfer });
 }
 
-// What the grid draws: {caption: {width, height, rgba}}, from each canvas.
+// What the grid draws: {caption: {width, height, rgba}}, each cut from the
+// picture sheet that its cell shows.
 function drawnCells(page) {
-  return page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#grid .cell')].map((cell) => {
-    const canvas = cell.querySelector('canvas');
-    const caption = cell.querySelector('.caption').textContent;
-    if (!canvas) {
-      return [caption, null];
+  return page.evaluate(async () => {
+    const sheets = new Map();
+    const load = (url) => {
+      if (!sheets.has(url)) {
+        const image = new Image();
+        image.src = url;
+        sheets.set(url, image.decode().then(() => image));
+      }
+      return sheets.get(url);
+    };
+    const drawn = {};
+    for (const cell of document.querySelectorAll('#grid .cell')) {
+      const picture = cell.querySelector('.picture');
+      const caption = cell.querySelector('.caption').textContent;
+      if (!picture) {
+        drawn[caption] = null;
+        continue;
+      }
+      const { sheet, x, y, width, height } = picture.dataset;
+      const canvas = document.createElement('canvas');
+      canvas.width = Number(width);
+      canvas.height = Number(height);
+      canvas.getContext('2d').drawImage(await load(sheet), -Number(x), -Number(y));
+      const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let binary = '';
+      for (let i = 0; i < rgba.length; i += 8192) {
+        binary += String.fromCharCode.apply(null, rgba.subarray(i, i + 8192));
+      }
+      drawn[caption] = { width: canvas.width, height: canvas.height, rgba: btoa(binary) };
     }
-    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let binary = '';
-    for (let i = 0; i < rgba.length; i += 8192) {
-      binary += String.fromCharCode.apply(null, rgba.subarray(i, i + 8192));
-    }
-    return [caption, { width: canvas.width, height: canvas.height, rgba: btoa(binary) }];
-  })));
+    return drawn;
+  });
 }
 
 function consoleText(page) {

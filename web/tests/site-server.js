@@ -21,7 +21,8 @@ function serveSite(dir) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                              'Access-Control-Allow-Origin': '*' });
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
