@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the whole suite
-# again under the address and undefined-behaviour sanitizers.
+# Sets up, builds and runs every test: the normal build, the browser studio,
+# then the whole suite again under the address and undefined-behaviour
+# sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,11 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTINTBROOK_TESTS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The browser studio: its WebAssembly module against the native program under
+# Node, then the page in headless Chromium.
+bash scripts/build-web.sh
+node --test web/tests/engine.test.js web/tests/browser.test.js
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTINTBROOK_SANITIZE=ON -DTINTBROOK_TESTS=ON
 cmake --build build-sanitize -j "$jobs"

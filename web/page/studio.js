@@ -198,7 +198,7 @@ async function startRun() {
     studio.runs += 1;
     studio.last = { optionText, editedAt, startedAt, drawnAt, engineMs: result.engineMs, workerMs: result.workerMs };
     const errors = result.lines.some((line) => line.startsWith('Error: '));
-    setStatus(result.failure ? 'failed' : 'ready', statusText(result, errors, drawnAt - startedAt));
+    setStatus(result.failure ? 'failed' : errors ? 'errors' : 'ready', statusText(result, errors, drawnAt - startedAt));
   } catch (error) {
     setStatus('failed', 'The run failed: ' + error.message);
   }
@@ -319,7 +319,7 @@ function showTables(tables) {
       strip.setAttribute('aria-label', tableTitle(table, index) + ' changes ' + pairText(table) +
                                        (table.palette ? '' : ' (palette unknown)'));
       strip.title = pairText(table);
-      row.appendChild(strip);
+      row.append(strip, element('span', 'pairs', pairText(table)));
     }
     box.appendChild(row);
   });

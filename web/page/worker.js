@@ -16,7 +16,7 @@ const state = {
   checker: null,
   images: [],        // [{name, bytes, error}]
   probes: null,      // {name: bytes}
-  written: [],       // [{name, bytes}] of the last run
+  written: new Map(), // name -> {name, bytes}: the files of the last run
   cells: new Map(),  // "image/table" -> written file name
 };
 
@@ -89,30 +89,43 @@ function bmpBlob(rgba, width, height) {
   return new Blob([bytes], { type: 'image/bmp' });
 }
 
-/// Lays `pictures` ({rgba, width, height}, or null) out on one sheet,
-/// `columns` to a line, on white. Returns one place per picture, {sheet:
-/// {url, width, height}, x, y, width, height}, or null for a missing one.
-function sheetOf(kind, pictures, columns) {
+const kSheetWidth = 2048;
+
+/// Lays `pictures` ({rgba, width, height}, or null) out on one sheet, in
+/// order, left to right in lines, on white. Returns one place per picture,
+/// {sheet: {url, width, height}, x, y, width, height}, or null for a
+/// missing one.
+function sheetOf(kind, pictures) {
   const present = pictures.filter(Boolean);
   if (present.length === 0) {
     return pictures.map(() => null);
   }
-  const cellWidth = Math.max(...present.map((picture) => picture.width));
-  const cellHeight = Math.max(...present.map((picture) => picture.height)) + 1;
-  const width = cellWidth * Math.min(columns, pictures.length);
-  const height = cellHeight * Math.ceil(pictures.length / columns);
-  const rgba = new Uint8ClampedArray(width * height * 4).fill(255);
-  const places = pictures.map((picture, i) => {
+  const width = Math.max(kSheetWidth, ...present.map((picture) => picture.width));
+  let x = 0;
+  let y = 0;
+  let lineHeight = 0;
+  const places = pictures.map((picture) => {
     if (!picture) {
       return null;
     }
-    const x = (i % columns) * cellWidth;
-    const y = Math.floor(i / columns) * cellHeight;
-    const lineLength = picture.width * 4;
-    for (let line = 0; line < picture.height; ++line) {
-      rgba.set(picture.rgba.subarray(line * lineLength, (line + 1) * lineLength), ((y + line) * width + x) * 4);
+    if (x + picture.width > width) {
+      x = 0;
+      y += lineHeight + 1;
+      lineHeight = 0;
     }
-    return { x: x, y: y, width: picture.width, height: picture.height };
+    const place = { x: x, y: y, width: picture.width, height: picture.height };
+    x += picture.width + 1;
+    lineHeight = Math.max(lineHeight, picture.height);
+    return place;
+  });
+  const height = y + lineHeight;
+  const rgba = new Uint8ClampedArray(width * height * 4).fill(255);
+  pictures.forEach((picture, i) => {
+    const place = places[i];
+    const lineLength = picture ? picture.width * 4 : 0;
+    for (let line = 0; picture && line < picture.height; ++line) {
+      rgba.set(picture.rgba.subarray(line * lineLength, (line + 1) * lineLength), ((place.y + line) * width + place.x) * 4);
+    }
   });
   const url = URL.createObjectURL(bmpBlob(rgba, width, height));
   sheetUrls[kind][1].push(url);
@@ -172,7 +185,7 @@ async function setImages(message) {
     state.images.push({ name: image.name, bytes: bytes, error: error });
     list.push({ name: image.name, error: error, size: bytes.length, thumbnail: error ? null : thumbnailOf(bytes) });
   }
-  const places = sheetOf('images', list.map((item) => item.thumbnail), 1);
+  const places = sheetOf('images', list.map((item) => item.thumbnail));
   list.forEach((item, i) => {
     item.thumbnail = places[i];
   });
@@ -194,16 +207,17 @@ function outputName(imageName, table) {
   return imageName.slice(0, -'.pcx'.length) + '_' + table + '.pcx';
 }
 
-function findWritten(files, name) {
-  return files.find((file) => file.name === name);
+function byName(files) {
+  return new Map(files.map((file) => [file.name, file]));
 }
 
-// Each table's palette, taken from the first image written with it.
-function tablePalettes(files, imageNames, tableCount) {
+// Each table's palette, taken from the first image written with it;
+// `written` maps names to written files.
+function tablePalettes(written, imageNames, tableCount) {
   const palettes = [];
   for (let table = 0; table < tableCount; ++table) {
-    const written = imageNames.map((name) => findWritten(files, outputName(name, table))).find(Boolean);
-    palettes.push(written ? Array.from(TintbrookPcx.readPalette(written.bytes)) : null);
+    const file = imageNames.map((name) => written.get(outputName(name, table))).find(Boolean);
+    palettes.push(file ? Array.from(TintbrookPcx.readPalette(file.bytes)) : null);
   }
   return palettes;
 }
@@ -213,7 +227,7 @@ async function probePalettes(optionName, optionBytes, tableCount) {
   const args = ['-c', optionName];
   Object.keys(probes).forEach((name) => args.push('-a', name));
   const job = await runJob(args, Object.assign({ [optionName]: optionBytes }, probes));
-  return tablePalettes(job.files, Object.keys(probes), tableCount);
+  return tablePalettes(byName(job.files), Object.keys(probes), tableCount);
 }
 
 async function runChecker(optionName, optionBytes) {
@@ -237,41 +251,43 @@ async function run(message) {
   const engineMs = performance.now() - started;
 
   const imageNames = usable.map((image) => image.name);
+  const written = byName(job.files);
   const outputNames = new Set();
   for (const name of imageNames) {
-    for (let table = 0; findWritten(job.files, outputName(name, table)); ++table) {
+    for (let table = 0; written.has(outputName(name, table)); ++table) {
       outputNames.add(outputName(name, table));
     }
   }
   const tableFile = job.files.find((file) => !outputNames.has(file.name)) || null;
   const tables = tableFile ? TintbrookText.readTables(new TextDecoder().decode(tableFile.bytes)) : [];
-  const palettes = imageNames.length ? tablePalettes(job.files, imageNames, tables.length)
+  const palettes = imageNames.length ? tablePalettes(written, imageNames, tables.length)
                                      : await probePalettes(message.optionName, optionBytes, tables.length);
 
-  state.written = job.files;
+  state.written = written;
   state.cells.clear();
   releaseOlderSheets('result');
   const cells = [];
   for (const name of imageNames) {
-    const row = [];
     for (let table = 0; table < tables.length; ++table) {
-      const file = findWritten(job.files, outputName(name, table));
+      const file = written.get(outputName(name, table));
       if (file) {
         state.cells.set(name + '/' + table, file.name);
       }
-      row.push({ image: name, table: table, name: outputName(name, table), thumbnail: file ? thumbnailOf(file.bytes) : null });
+      cells.push({ image: name, table: table, name: outputName(name, table), thumbnail: file ? thumbnailOf(file.bytes) : null });
     }
-    const places = sheetOf('result', row.map((cell) => cell.thumbnail), 8);
-    row.forEach((cell, i) => cells.push(Object.assign(cell, { thumbnail: places[i] })));
   }
   const shownTables = tables.map((table, index) => {
     const pairs = TintbrookText.changedPairs(table.entries);
     return { comments: table.comments, pairs: pairs, palette: palettes[index],
              strip: pairs.length ? stripPicture(pairs, palettes[index]) : null };
   });
-  const strips = sheetOf('result', shownTables.map((table) => table.strip), 1);
+  // One sheet for all pictures of the run.
+  const places = sheetOf('result', cells.map((cell) => cell.thumbnail).concat(shownTables.map((table) => table.strip)));
+  cells.forEach((cell, i) => {
+    cell.thumbnail = places[i];
+  });
   shownTables.forEach((table, i) => {
-    table.strip = strips[i];
+    table.strip = places[cells.length + i];
   });
   self.postMessage({
     type: 'result', id: message.id, lines: job.lines, failure: job.failure,
@@ -294,9 +310,9 @@ async function fullImage(bytes) {
 async function view(message) {
   const image = state.images.find((candidate) => candidate.name === message.image);
   const name = state.cells.get(message.image + '/' + message.table);
-  const written = name && findWritten(state.written, name);
+  const file = name && state.written.get(name);
   const before = await fullImage(image && image.bytes);
-  const after = message.table < 0 ? before : await fullImage(written && written.bytes);
+  const after = message.table < 0 ? before : await fullImage(file && file.bytes);
   const transfer = [before, after].filter((side, i) => side && (i === 0 || side !== before));
   self.postMessage({ type: 'view', id: message.id, before: before, after: after, name: name || null },
                    transfer.map((side) => side.indices.buffer).concat(transfer.map((side) => side.bitmap)));
@@ -307,12 +323,12 @@ function download(message) {
   let name = message.name;
   if (message.what === 'zip') {
     const entries = {};
-    for (const file of state.written) {
+    for (const file of state.written.values()) {
       entries[file.name.replace(/^\/+/, '')] = [file.bytes, { level: 1 }];
     }
     bytes = fflate.zipSync(entries);
   } else {
-    const file = findWritten(state.written, message.name);
+    const file = state.written.get(message.name);
     bytes = file ? file.bytes.slice() : null;
   }
   self.postMessage({ type: 'download', id: message.id, name: name, bytes: bytes }, bytes ? [bytes.buffer] : []);

@@ -71,10 +71,10 @@ async function dropFiles(page, selector, files) {
   await page.dispatchEvent(selector, 'drop', { dataTransfer: transfer });
 }
 
-// What the grid draws: {caption: {width, height, rgba}}, each cut from the
-// picture sheet that its cell shows.
-function drawnCells(page) {
-  return page.evaluate(async () => {
+// What the page draws in the pictures under `selector`: {caption: {width,
+// height, rgba}}, each cut from the picture sheet that it shows.
+function drawnPictures(page, selector) {
+  return page.evaluate(async (pictures) => {
     const sheets = new Map();
     const load = (url) => {
       if (!sheets.has(url)) {
@@ -85,9 +85,9 @@ function drawnCells(page) {
       return sheets.get(url);
     };
     const drawn = {};
-    for (const cell of document.querySelectorAll('#grid .cell')) {
+    for (const cell of document.querySelectorAll(pictures)) {
       const picture = cell.querySelector('.picture');
-      const caption = cell.querySelector('.caption').textContent;
+      const caption = cell.querySelector('.caption, .table-name').textContent;
       if (!picture) {
         drawn[caption] = null;
         continue;
@@ -105,7 +105,36 @@ function drawnCells(page) {
       drawn[caption] = { width: canvas.width, height: canvas.height, rgba: btoa(binary) };
     }
     return drawn;
+  }, selector);
+}
+
+// The colour before and after of each changed index, as the strip of each
+// table shows them: {table name: [[from RGB, to RGB], ...]}.
+async function stripColours(page) {
+  const colours = {};
+  for (const [name, strip] of Object.entries(await drawnPictures(page, '#tables .table-row'))) {
+    const rgba = Buffer.from(strip.rgba, 'base64');
+    const at = (x, y) => Array.from(rgba.subarray((y * strip.width + x) * 4, (y * strip.width + x) * 4 + 3));
+    colours[name] = [];
+    for (let x = 0; x < strip.width; x += 5) {
+      colours[name].push([at(x, 0), at(x, 5)]);
+    }
+  }
+  return colours;
+}
+
+// The same, from the table file and the palettes of the images the program
+// wrote: output image K carries table K's palette.
+function expectedStripColours(tableFile, outputsByTable) {
+  const colours = {};
+  tableFile.toString().split('\r\n').filter((line) => line.startsWith('-1 * 257 ')).forEach((line, table) => {
+    const entries = line.trim().split(' ').slice(4).map((word) => parseInt(word, 16));
+    const palette = outputsByTable[table].subarray(outputsByTable[table].length - 768);
+    const rgb = (index) => Array.from(palette.subarray(index * 3, index * 3 + 3));
+    colours[table] = entries.map((to, from) => [from, to]).filter(([from, to]) => from !== to)
+      .map(([from, to]) => [rgb(from), rgb(to)]);
   });
+  return colours;
 }
 
 function consoleText(page) {
@@ -155,12 +184,15 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     const expected = decodeWithPillow(Object.assign({
       'house.pcx (before)': kInputs['house.pcx'], 'truck.pcx (before)': kInputs['truck.pcx'],
     }, Object.fromEntries(Object.entries(native.files).filter(([name]) => name.endsWith('.pcx')))));
-    const drawn = await drawnCells(page);
+    const drawn = await drawnPictures(page, '#grid .cell');
     assert.deepStrictEqual(Object.keys(drawn).sort(), Object.keys(expected).sort());
     for (const [name, image] of Object.entries(expected)) {
       assert.deepStrictEqual([drawn[name].width, drawn[name].height], [image.width, image.height], name);
       assert.ok(drawn[name].rgba === image.rgba, name + ': the drawn pixels differ from the program\'s file');
     }
+    const strips = Object.values(await stripColours(page));
+    assert.deepStrictEqual(strips, Object.values(expectedStripColours(native.files['recolor.txt'],
+      [native.files['truck_0.pcx'], native.files['truck_1.pcx']])));
   });
 
   await t.test('the downloaded zip holds the program\'s files, byte for byte', async () => {
@@ -226,6 +258,19 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     await page.screenshot({ path: path.join(kScreenshotDir, 'studio-error.png') });
   });
 
+  await t.test('with no image loaded, the tables still show their colours', async () => {
+    await typeOptionFile(page, kInputs['cross-palette.txt'].toString());
+    for (const name of ['house.pcx', 'notes.pcx', 'truck.pcx']) {
+      await page.click(`button[aria-label="Remove ${name}"]`);
+    }
+    await page.waitForFunction(() => document.querySelectorAll('#image-list li').length === 0 &&
+                               !window.tintbrookStudio.running && document.querySelector('#grid .empty'));
+    const native = runNative(['-c', 'example.txt', '-a', 'house.pcx'],
+                             Object.assign({}, kInputs, { 'example.txt': kInputs['cross-palette.txt'] }));
+    assert.deepStrictEqual(Object.values(await stripColours(page)),
+                           Object.values(expectedStripColours(native.files['recolor.txt'], [native.files['house_0.pcx']])));
+  });
+
   await t.test('readable at 200 % zoom: one column, nothing wider than the window', async () => {
     const zoomed = await browser.newPage({ viewport: { width: 640, height: 900 }, deviceScaleFactor: 2 });
     await zoomed.goto(site.url);
@@ -240,6 +285,7 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     await context.setOffline(true);
     await page.reload();
     await page.waitForFunction(() => window.tintbrookStudio.runs > 0);
+    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
     const native = runNative(['-c', 'example.txt', '-a', 'truck.pcx', '-a', 'house.pcx'], kInputs);
     assert.strictEqual(await consoleText(page), native.stdout);
     await context.setOffline(false);
