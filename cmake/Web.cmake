@@ -4,9 +4,12 @@
 # callMain() in its in-memory file system, once per job.
 
 # Boost's errors and the program's own reports of bad input travel as C++
-# exceptions; without them a bad option aborts the module.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# exceptions; without them a bad option aborts the module. Boost must be
+# built with the same flag.
+set(TINTBROOK_WASM_EXCEPTIONS -fwasm-exceptions CACHE STRING
+    "How C++ exceptions are compiled: -fwasm-exceptions or -fexceptions")
+add_compile_options(${TINTBROOK_WASM_EXCEPTIONS})
+add_link_options(${TINTBROOK_WASM_EXCEPTIONS})
 
 add_link_options(
   -sMODULARIZE=1 -sEXPORT_NAME=createTintbrook
