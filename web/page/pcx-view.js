@@ -62,6 +62,11 @@
         count = value & 0x3F;
         value = bytes[at++];
       }
+      // Most runs lie within one line that is not sampled.
+      if (!sampled && column + count < lineBytes) {
+        column += count;
+        continue;
+      }
       // A run may go on into the next lines.
       while (count > 0 && line < lines) {
         const span = Math.min(count, lineBytes - column);
