@@ -15,7 +15,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The browser studio: its WebAssembly module against the native program under
 # Node, then the page in headless Chromium.
 bash scripts/build-web.sh
-node --test web/tests/engine.test.js web/tests/pcx-view.test.js web/tests/browser.test.js
+node --test web/tests/*.test.js
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTINTBROOK_SANITIZE=ON -DTINTBROOK_TESTS=ON
 cmake --build build-sanitize -j "$jobs"
