@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build, the Windows build
-# under Wine (with its release zip against the Linux program), then the
-# whole suite again under the address and undefined-behaviour sanitizers.
+# under Wine (with its release zip against the Linux program), the browser
+# studio, then the whole suite again under the address and
+# undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,11 @@ bash scripts/build-windows.sh -DTINTBROOK_LINUX_PROGRAM="$PWD/build/tintbrook"
 ctest --test-dir build-windows --output-on-failure -j "$jobs"
 awk '/^\[ RUN      \]/ { test = $4 } /: Skipped$/ { getline reason; print "Skipped on Windows: " test ": " reason }' \
   build-windows/Testing/Temporary/LastTest.log
+
+# The browser studio: its WebAssembly module against the native program under
+# Node, then the page in headless Chromium.
+bash scripts/build-web.sh
+node --test web/tests/*.test.js
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTINTBROOK_SANITIZE=ON -DTINTBROOK_TESTS=ON
 cmake --build build-sanitize -j "$jobs"

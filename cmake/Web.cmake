@@ -1,0 +1,23 @@
+# The WebAssembly build of the program (em++ with emscripten's toolchain
+# file): the same sources and the same `tintbrook` target, linked as a module
+# that a page, a Web Worker or Node loads with createTintbrook() and runs with
+# callMain() in its in-memory file system, once per job.
+
+# Boost's errors and the program's own reports of bad input travel as C++
+# exceptions; without them a bad option aborts the module. Boost must be
+# built with the same flag.
+set(TINTBROOK_WASM_EXCEPTIONS -fwasm-exceptions CACHE STRING
+    "How C++ exceptions are compiled: -fwasm-exceptions or -fexceptions")
+add_compile_options(${TINTBROOK_WASM_EXCEPTIONS})
+add_link_options(${TINTBROOK_WASM_EXCEPTIONS})
+
+add_link_options(
+  -sMODULARIZE=1 -sEXPORT_NAME=createTintbrook
+  # main runs only when the caller asks, as often as it asks.
+  -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS
+  -sENVIRONMENT=web,worker,node
+  # Large combines and images; growth stops at 2 GB.
+  -sALLOW_MEMORY_GROWTH=1
+  # Boost.Regex recurses as it matches: the 5 MB stack of emscripten 3.1,
+  # stated, as newer versions give only 64 KB.
+  -sTOTAL_STACK=5242880)

@@ -1,0 +1,142 @@
+// One job of the program, run on a WebAssembly instance of it: the input
+// files go into the instance's in-memory file system, main() runs with the
+// command-line words, and every console line and every file the run wrote
+// come back. The Web Worker of the page and the Node tests both use it, so
+// what the tests compare is what the page shows.
+(function (root) {
+  'use strict';
+
+  const kJobDir = '/job';
+  // Folders of emscripten's own file system that a job never writes.
+  const kSystemDirs = new Set(['/dev', '/proc']);
+
+  function joinPath(dir, name) {
+    return dir === '/' ? '/' + name : dir + '/' + name;
+  }
+
+  // Every regular file under `dir`, in the order the folders hold them (the
+  // order in which they were created).
+  function listFiles(FS, dir, out) {
+    for (const name of FS.readdir(dir)) {
+      if (name === '.' || name === '..') {
+        continue;
+      }
+      const path = joinPath(dir, name);
+      if (kSystemDirs.has(path)) {
+        continue;
+      }
+      const mode = FS.lstat(path).mode;
+      if (FS.isDir(mode)) {
+        listFiles(FS, path, out);
+      } else if (FS.isFile(mode)) {
+        out.push(path);
+      }
+    }
+    return out;
+  }
+
+  function removeTree(FS, path) {
+    if (FS.isDir(FS.lstat(path).mode)) {
+      for (const name of FS.readdir(path)) {
+        if (name !== '.' && name !== '..') {
+          removeTree(FS, joinPath(path, name));
+        }
+      }
+      FS.rmdir(path);
+    } else {
+      FS.unlink(path);
+    }
+  }
+
+  function sameBytes(a, b) {
+    if (a.length !== b.length) {
+      return false;
+    }
+    for (let i = 0; i < a.length; ++i) {
+      if (a[i] !== b[i]) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  /// Runs jobs on one instance made by `createTintbrook` (the module's
+  /// factory), one at a time. `moduleOptions` go to the factory (Node passes
+  /// the wasm bytes as `wasmBinary`).
+  class EngineSession {
+    constructor(createTintbrook, moduleOptions) {
+      this.createTintbrook = createTintbrook;
+      this.moduleOptions = moduleOptions || {};
+      this.module = null;
+      this.lines = null;
+    }
+
+    async start() {
+      const print = (line) => this.lines && this.lines.push(line);
+      this.module = await this.createTintbrook(Object.assign({}, this.moduleOptions, {
+        print: print, printErr: print,
+      }));
+      // Files that the instance holds before any job: never reported.
+      this.baseline = new Set(listFiles(this.module.FS, '/', []));
+      return this;
+    }
+
+    /// Runs the program with the words `args` in a fresh job folder that
+    /// holds `inputs` ({name: Uint8Array}). Returns {lines, files, failure}:
+    /// the console lines, the files the run wrote or changed as
+    /// [{name, bytes}] in the order they were created (names relative to the
+    /// job folder where they lie inside it), and the text of an abort of the
+    /// instance, or null. Every written file is removed again.
+    run(args, inputs) {
+      const FS = this.module.FS;
+      FS.mkdir(kJobDir);
+      FS.chdir(kJobDir);
+      for (const [name, bytes] of Object.entries(inputs)) {
+        FS.writeFile(joinPath(kJobDir, name), bytes);
+      }
+      this.lines = [];
+      let failure = null;
+      try {
+        this.module.callMain(args.slice());
+      } catch (error) {
+        failure = String(error && error.message || error);
+      }
+      const lines = this.lines;
+      this.lines = null;
+      const files = this.collectWritten(inputs);
+      FS.chdir('/');
+      removeTree(FS, kJobDir);
+      for (const path of listFiles(FS, '/', [])) {
+        if (!this.baseline.has(path)) {
+          FS.unlink(path);
+        }
+      }
+      return { lines: lines, files: files, failure: failure };
+    }
+
+    collectWritten(inputs) {
+      const FS = this.module.FS;
+      const files = [];
+      for (const path of listFiles(FS, '/', [])) {
+        if (this.baseline.has(path)) {
+          continue;
+        }
+        const inJob = path.startsWith(kJobDir + '/');
+        const name = inJob ? path.slice(kJobDir.length + 1) : path;
+        const bytes = FS.readFile(path);
+        const input = inJob ? inputs[name] : undefined;
+        if (!input || !sameBytes(input, bytes)) {
+          files.push({ name: name, bytes: bytes });
+        }
+      }
+      return files;
+    }
+  }
+
+  const api = { EngineSession: EngineSession };
+  if (typeof module === 'object' && module.exports) {
+    module.exports = api;
+  } else {
+    root.TintbrookJob = api;
+  }
+})(this);

@@ -1,0 +1,69 @@
+// Reading the program's texts for the page: which editor lines the console
+// and the checker point at, and the tables of a written table file. These
+// read what the program printed or wrote; they decide nothing about an
+// option file themselves.
+(function (root) {
+  'use strict';
+
+  const kParsingError = /^Error: Parsing error at line (\d+)$/;
+  // A checker finding: FILE:LINE: error: TEXT or FILE:LINE: warning: TEXT.
+  const kFinding = /^(.*):(\d+): (error|warning): (.*)$/;
+  const kRecordStart = '-1 * 257 ';
+
+  function baseName(path) {
+    return path.slice(path.lastIndexOf('/') + 1);
+  }
+
+  /// The editor lines that `lines` point at, for the option file named
+  /// `optionName`: [{line, severity, text}], line numbers from 1.
+  function lineMarks(lines, optionName) {
+    const marks = [];
+    for (const text of lines) {
+      const parsing = kParsingError.exec(text);
+      if (parsing) {
+        marks.push({ line: Number(parsing[1]), severity: 'error', text: text });
+        continue;
+      }
+      const finding = kFinding.exec(text);
+      if (finding && baseName(finding[1]) === baseName(optionName)) {
+        marks.push({ line: Number(finding[2]), severity: finding[3], text: finding[4] });
+      }
+    }
+    return marks.filter((mark) => mark.line >= 1);
+  }
+
+  /// The tables of a table file's text: [{comments, entries}], entries being
+  /// the 256 new indices of the record line.
+  function readTables(text) {
+    const tables = [];
+    let comments = [];
+    for (const line of text.split('\r\n')) {
+      if (line.startsWith('// ')) {
+        comments.push(line.slice(3));
+      } else if (line.startsWith(kRecordStart)) {
+        const words = line.slice(kRecordStart.length).trim().split(' ');
+        tables.push({ comments: comments, entries: words.slice(1, 257).map((word) => parseInt(word, 16)) });
+        comments = [];
+      }
+    }
+    return tables;
+  }
+
+  /// The [from, to] index pairs that `entries` change.
+  function changedPairs(entries) {
+    const pairs = [];
+    entries.forEach((to, from) => {
+      if (to !== from) {
+        pairs.push([from, to]);
+      }
+    });
+    return pairs;
+  }
+
+  const api = { lineMarks: lineMarks, readTables: readTables, changedPairs: changedPairs };
+  if (typeof module === 'object' && module.exports) {
+    module.exports = api;
+  } else {
+    root.TintbrookText = api;
+  }
+})(this);

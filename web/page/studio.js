@@ -1,0 +1,606 @@
+// The studio page: the option file editor, the image tray, the console, the
+// tables and the grid of every image under every table. Every run of the
+// program happens in the engine worker; this thread only sends the option
+// text and the images and draws what comes back.
+'use strict';
+
+const kDebounceMs = 15;
+const kThumbnailFrame = { width: 160, height: 112 };
+const kZoomLevels = [0.125, 0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16];
+
+const $ = (id) => document.getElementById(id);
+const worker = new Worker('worker.js');
+const pending = new Map();
+let nextId = 1;
+
+const studio = {
+  optionName: 'example.txt',
+  images: [],          // [{name, bytes}] in the order of the command line
+  imageInfo: new Map(), // name -> {error, thumbnail}
+  runTimer: 0,
+  running: false,
+  rerun: false,
+  editedAt: 0,
+  result: null,
+  marks: [],
+  // Read by the tests and the benchmark.
+  runs: 0,
+  last: null,
+};
+window.tintbrookStudio = studio;
+
+function request(message, transfer) {
+  message.id = nextId++;
+  worker.postMessage(message, transfer || []);
+  return new Promise((resolve, reject) => pending.set(message.id, { resolve, reject }));
+}
+
+worker.onmessage = (event) => {
+  const message = event.data;
+  if (message.type === 'ready') {
+    if (document.body.dataset.state === 'loading') {
+      setStatus('ready', 'Engine ready.');
+    }
+    return;
+  }
+  if (message.type === 'images' || message.type === 'error' && message.request === 'images') {
+    onImages(message);
+  }
+  const waiting = pending.get(message.id);
+  if (waiting) {
+    pending.delete(message.id);
+    if (message.type === 'error') {
+      waiting.reject(new Error(message.text));
+    } else {
+      waiting.resolve(message);
+    }
+  } else if (message.type === 'error') {
+    setStatus('failed', 'The engine could not start: ' + message.text);
+  }
+};
+worker.onerror = (event) => setStatus('failed', 'The engine could not start: ' + (event.message || 'worker error'));
+
+function setStatus(state, text) {
+  document.body.dataset.state = state;
+  $('status').textContent = text;
+}
+
+function element(tag, className, text) {
+  const node = document.createElement(tag);
+  if (className) {
+    node.className = className;
+  }
+  if (text !== undefined) {
+    node.textContent = text;
+  }
+  return node;
+}
+
+function hex(value) {
+  return value.toString(16).toUpperCase().padStart(2, '0');
+}
+
+function rgbOf(palette, index) {
+  return [palette[index * 3], palette[index * 3 + 1], palette[index * 3 + 2]];
+}
+
+function cssColor(rgb) {
+  return '#' + rgb.map((part) => part.toString(16).padStart(2, '0')).join('');
+}
+
+// ---- Editor ---------------------------------------------------------------
+
+const editor = $('option-text');
+
+function lineHeight() {
+  return parseFloat(getComputedStyle(editor).lineHeight);
+}
+
+function updateGutter() {
+  const count = editor.value.split('\n').length;
+  const lines = $('gutter-lines');
+  while (lines.childElementCount < count) {
+    lines.appendChild(element('div', '', String(lines.childElementCount + 1)));
+  }
+  while (lines.childElementCount > count) {
+    lines.lastChild.remove();
+  }
+  const marked = new Map(studio.marks.map((mark) => [mark.line, mark]));
+  Array.from(lines.children).forEach((node, i) => {
+    const mark = marked.get(i + 1);
+    node.className = mark ? 'mark-' + mark.severity : '';
+    node.title = mark ? mark.text : '';
+  });
+  syncScroll();
+}
+
+function drawMarks() {
+  const layer = $('marks');
+  layer.replaceChildren();
+  const height = lineHeight();
+  for (const mark of studio.marks) {
+    const bar = element('div', 'mark-' + mark.severity);
+    bar.style.top = (mark.line - 1) * height + 'px';
+    bar.title = mark.text;
+    layer.appendChild(bar);
+  }
+  updateGutter();
+}
+
+function syncScroll() {
+  const offset = 'translateY(' + -editor.scrollTop + 'px)';
+  $('gutter-lines').style.transform = offset;
+  for (const bar of $('marks').children) {
+    bar.style.transform = offset;
+  }
+}
+
+function goToLine(line) {
+  const lines = editor.value.split('\n');
+  const start = lines.slice(0, line - 1).reduce((sum, text) => sum + text.length + 1, 0);
+  editor.focus();
+  editor.setSelectionRange(start, start + (lines[line - 1] || '').length);
+  editor.scrollTop = Math.max(0, (line - 3) * lineHeight());
+  syncScroll();
+}
+
+function setOptionFile(name, text) {
+  studio.optionName = name;
+  $('option-name').textContent = name;
+  editor.value = text;
+  studio.marks = [];
+  drawMarks();
+  scheduleRun(0);
+}
+
+editor.addEventListener('input', () => {
+  studio.editedAt = performance.now();
+  updateGutter();
+  scheduleRun(kDebounceMs);
+});
+editor.addEventListener('scroll', syncScroll);
+editor.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
+    event.preventDefault();
+    scheduleRun(0);
+  }
+});
+
+// ---- Runs -----------------------------------------------------------------
+
+function scheduleRun(delay) {
+  clearTimeout(studio.runTimer);
+  studio.runTimer = setTimeout(startRun, delay);
+}
+
+async function startRun() {
+  if (studio.running) {
+    studio.rerun = true;
+    return;
+  }
+  studio.running = true;
+  studio.rerun = false;
+  const startedAt = performance.now();
+  const editedAt = studio.editedAt || startedAt;
+  const optionText = editor.value;
+  setStatus('running', 'Running…');
+  try {
+    const result = await request({ type: 'run', optionName: studio.optionName, optionText });
+    showResult(result);
+    // Drawn means the pictures decoded and on screen.
+    await Promise.all(sheetUrls(result).map((url) => {
+      const image = new Image();
+      image.src = url;
+      return image.decode().catch(() => {});
+    }));
+    await new Promise(requestAnimationFrame);
+    const drawnAt = performance.now();
+    studio.runs += 1;
+    studio.last = { optionText, editedAt, startedAt, drawnAt, engineMs: result.engineMs, workerMs: result.workerMs };
+    const errors = result.lines.some((line) => line.startsWith('Error: '));
+    setStatus(result.failure ? 'failed' : errors ? 'errors' : 'ready', statusText(result, errors, drawnAt - startedAt));
+  } catch (error) {
+    setStatus('failed', 'The run failed: ' + error.message);
+  }
+  studio.running = false;
+  document.body.dataset.runs = String(studio.runs);
+  if (studio.rerun) {
+    startRun();
+  }
+}
+
+function sheetUrls(result) {
+  const places = result.cells.map((cell) => cell.thumbnail).concat(result.tables.map((table) => table.strip));
+  return Array.from(new Set(places.filter(Boolean).map((place) => place.sheet.url)));
+}
+
+function statusText(result, errors, ms) {
+  if (result.failure) {
+    return 'The engine stopped (' + result.failure + '); it was restarted. Edit to run again.';
+  }
+  const written = result.written.length;
+  const summary = result.tables.length + ' table(s), ' + written + ' file(s) written, ' + Math.round(ms) + ' ms';
+  return (errors ? 'The run reported errors (see the console): ' : 'Done: ') + summary;
+}
+
+function showResult(result) {
+  studio.result = result;
+  showConsole(result);
+  studio.marks = TintbrookText.lineMarks(result.lines.concat(result.findings), studio.optionName);
+  drawMarks();
+  showTables(result.tables);
+  showGrid(result);
+  $('table-file-name').textContent = result.tableFile || 'tables';
+  $('download-tables').disabled = !result.tableFile;
+  $('download-zip').disabled = result.written.length === 0;
+}
+
+function showConsole(result) {
+  const box = $('console');
+  box.replaceChildren();
+  const addLine = (text, className) => {
+    const line = element('div', className);
+    const parsing = /^Error: Parsing error at line (\d+)$/.exec(text);
+    if (parsing) {
+      const jump = element('button', '', text);
+      jump.type = 'button';
+      jump.title = 'Show line ' + parsing[1] + ' in the editor';
+      jump.addEventListener('click', () => goToLine(Number(parsing[1])));
+      line.appendChild(jump);
+    } else {
+      line.textContent = text;
+    }
+    box.appendChild(line);
+  };
+  for (const text of result.lines) {
+    addLine(text, text.startsWith('Error: ') ? 'line-error' : text.startsWith('Warning: ') ? 'line-warning' : '');
+  }
+  for (const image of studio.images) {
+    const info = studio.imageInfo.get(image.name);
+    if (info && info.error) {
+      addLine('(' + image.name + ' is left out of the run: ' + info.error.replace(/\n/g, ' ') + ')', 'line-note');
+    }
+  }
+  for (const text of result.findings) {
+    addLine(text, / error: /.test(text) ? 'line-error' : 'line-warning');
+  }
+  if (result.failure) {
+    addLine('(The engine stopped: ' + result.failure + ')', 'line-error');
+  }
+}
+
+function tableTitle(table, index) {
+  const head = table.comments.find((text) => text.startsWith('Replace: '));
+  return 'Table ' + index + (head ? ' · ' + head.slice('Replace: '.length) : '');
+}
+
+function swatch(palette, index) {
+  const node = element('span', 'swatch');
+  const rgb = rgbOf(palette, index);
+  node.style.background = cssColor(rgb);
+  return node;
+}
+
+// The worker draws each table's swatches as a small picture, shown here
+// three times its size.
+const kStripZoom = 3;
+
+// A picture from the worker: a place on one of its sheets ({sheet: {url,
+// width, height}, x, y, width, height}), shown `zoom` times its size.
+function pictureNode(place, zoom) {
+  const node = element('span', 'picture');
+  node.style.width = place.width * zoom + 'px';
+  node.style.height = place.height * zoom + 'px';
+  node.style.backgroundImage = 'url("' + place.sheet.url + '")';
+  node.style.backgroundSize = place.sheet.width * zoom + 'px ' + place.sheet.height * zoom + 'px';
+  node.style.backgroundPosition = -place.x * zoom + 'px ' + -place.y * zoom + 'px';
+  Object.assign(node.dataset, { sheet: place.sheet.url, x: place.x, y: place.y, width: place.width, height: place.height });
+  return node;
+}
+
+function pairText(table) {
+  return table.pairs.map(([from, to]) => hex(from) + '→' + hex(to)).join(' ');
+}
+
+function showTables(tables) {
+  const box = $('tables');
+  box.replaceChildren();
+  if (tables.length === 0) {
+    box.appendChild(element('p', 'empty', 'No tables.'));
+  }
+  tables.forEach((table, index) => {
+    const row = element('div', 'table-row');
+    row.appendChild(element('span', 'table-name', tableTitle(table, index)));
+    if (table.pairs.length === 0) {
+      row.appendChild(element('span', 'empty', 'changes nothing'));
+    } else {
+      const strip = pictureNode(table.strip, kStripZoom);
+      strip.setAttribute('role', 'img');
+      strip.setAttribute('aria-label', tableTitle(table, index) + ' changes ' + pairText(table) +
+                                       (table.palette ? '' : ' (palette unknown)'));
+      strip.title = pairText(table);
+      row.append(strip, element('span', 'pairs', pairText(table)));
+    }
+    box.appendChild(row);
+  });
+}
+
+function thumbnailNode(thumbnail) {
+  const zoom = Math.max(1, Math.floor(Math.min(kThumbnailFrame.width / thumbnail.width,
+                                               kThumbnailFrame.height / thumbnail.height)));
+  return pictureNode(thumbnail, zoom);
+}
+
+// `picture` is a thumbnail's place on a sheet of the worker.
+function makeCell(imageName, table, caption, picture, missingText) {
+  const cell = element('button', 'cell');
+  cell.type = 'button';
+  cell.dataset.image = imageName;
+  cell.dataset.table = String(table);
+  const frame = element('div', 'frame');
+  if (picture) {
+    frame.appendChild(thumbnailNode(picture));
+  } else {
+    frame.appendChild(element('span', 'missing', missingText));
+    cell.disabled = true;
+  }
+  cell.append(frame, element('span', 'caption', caption));
+  cell.setAttribute('aria-label', caption + (picture ? '' : ': ' + missingText));
+  cell.addEventListener('click', () => openViewer(imageName, table));
+  return cell;
+}
+
+function missingReason(result, name) {
+  const line = result.lines.find((text) => text.includes(' ' + name + ':'));
+  return line ? line.replace(/^Error: /, '') : 'not written';
+}
+
+function showGrid(result) {
+  const grid = $('grid');
+  grid.replaceChildren();
+  const usable = studio.images.filter((image) => studio.imageInfo.has(image.name) && !studio.imageInfo.get(image.name).error);
+  if (usable.length === 0) {
+    grid.appendChild(element('p', 'empty', 'No image to apply the tables to: add PCX images above.'));
+  }
+  for (const image of usable) {
+    const row = element('div', 'grid-row');
+    row.setAttribute('role', 'group');
+    row.setAttribute('aria-label', image.name);
+    row.appendChild(makeCell(image.name, -1, image.name + ' (before)', studio.imageInfo.get(image.name).thumbnail));
+    for (const cell of result.cells.filter((candidate) => candidate.image === image.name)) {
+      row.appendChild(makeCell(image.name, cell.table, cell.name, cell.thumbnail, missingReason(result, cell.name)));
+    }
+    grid.appendChild(row);
+  }
+}
+
+// ---- Images ---------------------------------------------------------------
+
+async function setImages(images) {
+  studio.images = images;
+  await request({ type: 'images', images: images.map((image) => ({ name: image.name, bytes: image.bytes })) });
+  scheduleRun(0);
+}
+
+function onImages(message) {
+  studio.imageInfo = new Map((message.list || []).map((item) => [item.name, item]));
+  const list = $('image-list');
+  list.replaceChildren();
+  studio.images.forEach((image, position) => {
+    const info = studio.imageInfo.get(image.name) || {};
+    const item = element('li', info.error ? 'rejected' : '');
+    item.appendChild(element('span', '', image.name));
+    if (info.error) {
+      item.appendChild(element('span', 'reason', info.error.replace(/\n/g, ' ') + ' Left out of the run.'));
+    }
+    const remove = element('button', '', '×');
+    remove.type = 'button';
+    remove.setAttribute('aria-label', 'Remove ' + image.name);
+    remove.addEventListener('click', () => {
+      setImages(studio.images.filter((_, i) => i !== position));
+      $('pick-images').focus();
+    });
+    item.appendChild(remove);
+    list.appendChild(item);
+  });
+}
+
+async function addFiles(files) {
+  const images = studio.images.slice();
+  for (const file of files) {
+    const bytes = await file.arrayBuffer();
+    if (/\.txt$/i.test(file.name) && files.length === 1) {
+      setOptionFile(file.name, new TextDecoder().decode(bytes));
+      return;
+    }
+    const same = images.findIndex((image) => image.name === file.name);
+    if (same >= 0) {
+      images[same] = { name: file.name, bytes };
+    } else {
+      images.push({ name: file.name, bytes });
+    }
+  }
+  await setImages(images);
+}
+
+$('pick-images').addEventListener('click', () => $('image-input').click());
+$('image-input').addEventListener('change', (event) => {
+  addFiles(Array.from(event.target.files));
+  event.target.value = '';
+});
+const dropZone = $('drop-zone');
+document.addEventListener('dragover', (event) => {
+  event.preventDefault();
+  dropZone.classList.add('dragging');
+});
+document.addEventListener('dragleave', (event) => {
+  if (!event.relatedTarget) {
+    dropZone.classList.remove('dragging');
+  }
+});
+document.addEventListener('drop', (event) => {
+  event.preventDefault();
+  dropZone.classList.remove('dragging');
+  addFiles(Array.from(event.dataTransfer.files));
+});
+
+// ---- Viewer ---------------------------------------------------------------
+
+const viewer = { image: '', table: -1, sides: null, showBefore: false, zoom: 1, cursor: null, name: null };
+
+function viewedSide() {
+  return viewer.showBefore || viewer.table < 0 ? viewer.sides.before : viewer.sides.after;
+}
+
+function drawViewer() {
+  const side = viewedSide();
+  const canvas = $('viewer-canvas');
+  if (!side) {
+    canvas.width = canvas.height = 0;
+    return;
+  }
+  canvas.width = side.width;
+  canvas.height = side.height;
+  canvas.getContext('2d').drawImage(side.bitmap, 0, 0);
+  canvas.style.width = side.width * viewer.zoom + 'px';
+  canvas.style.height = side.height * viewer.zoom + 'px';
+  $('zoom-level').textContent = viewer.zoom + '×';
+  const after = !(viewer.showBefore || viewer.table < 0);
+  $('toggle-side').textContent = 'Showing: ' + (after ? 'after' : 'before') + ' (B)';
+  $('toggle-side').setAttribute('aria-pressed', String(!after));
+  $('viewer-title').textContent = after ? viewer.name : viewer.image;
+  showPixel();
+}
+
+function showPixel() {
+  const side = viewedSide();
+  const info = $('pixel-info');
+  if (!side || !viewer.cursor) {
+    info.textContent = 'Point at a pixel, or move with the arrow keys.';
+    return;
+  }
+  const { x, y } = viewer.cursor;
+  const index = side.indices[y * side.width + x];
+  const rgb = rgbOf(side.palette, index);
+  info.replaceChildren(swatch(side.palette, index),
+    document.createTextNode(`x ${x}, y ${y}: index ${index} (0x${hex(index)}), ${cssColor(rgb)} = ${rgb.join(' ')}`));
+}
+
+function fitZoom(side) {
+  const box = $('viewer-box');
+  const fit = Math.min((box.clientWidth - 4) / side.width, (box.clientHeight - 4) / side.height);
+  return kZoomLevels.filter((level) => level <= fit).pop() || kZoomLevels[0];
+}
+
+async function openViewer(image, table) {
+  const view = await request({ type: 'view', image, table });
+  Object.assign(viewer, { image, table, sides: view, name: view.name, showBefore: false, cursor: null });
+  $('download-image').disabled = !view.name;
+  if (!$('viewer').open) {
+    $('viewer').showModal();
+  }
+  viewer.zoom = fitZoom(view.before || view.after);
+  drawViewer();
+  $('viewer-box').focus();
+}
+
+function zoomBy(step) {
+  const at = kZoomLevels.indexOf(viewer.zoom) + step;
+  viewer.zoom = kZoomLevels[Math.max(0, Math.min(kZoomLevels.length - 1, at))];
+  drawViewer();
+}
+
+function toggleSide() {
+  viewer.showBefore = !viewer.showBefore;
+  drawViewer();
+}
+
+$('viewer-canvas').addEventListener('pointermove', (event) => {
+  const side = viewedSide();
+  if (side) {
+    viewer.cursor = { x: Math.min(side.width - 1, Math.max(0, Math.floor(event.offsetX / viewer.zoom))),
+                      y: Math.min(side.height - 1, Math.max(0, Math.floor(event.offsetY / viewer.zoom))) };
+    showPixel();
+  }
+});
+$('viewer').addEventListener('keydown', (event) => {
+  const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+  const side = viewedSide();
+  if (event.target.tagName === 'BUTTON' && (event.key === ' ' || event.key === 'Enter')) {
+    return;
+  }
+  if (event.key === 'b' || event.key === 'B' || event.key === ' ') {
+    toggleSide();
+  } else if (event.key === '+' || event.key === '=') {
+    zoomBy(1);
+  } else if (event.key === '-') {
+    zoomBy(-1);
+  } else if (moves[event.key] && side) {
+    const [dx, dy] = moves[event.key];
+    const cursor = viewer.cursor || { x: 0, y: 0 };
+    viewer.cursor = { x: Math.min(side.width - 1, Math.max(0, cursor.x + dx)),
+                      y: Math.min(side.height - 1, Math.max(0, cursor.y + dy)) };
+    showPixel();
+  } else {
+    return;
+  }
+  event.preventDefault();
+});
+$('toggle-side').addEventListener('click', toggleSide);
+$('zoom-in').addEventListener('click', () => zoomBy(1));
+$('zoom-out').addEventListener('click', () => zoomBy(-1));
+$('close-viewer').addEventListener('click', () => $('viewer').close());
+$('download-image').addEventListener('click', () => viewer.name && download('file', viewer.name));
+
+// ---- Downloads ------------------------------------------------------------
+
+async function download(what, name) {
+  const answer = await request({ type: 'download', what, name });
+  if (!answer.bytes) {
+    setStatus('failed', 'Nothing to download: run the program first.');
+    return;
+  }
+  const url = URL.createObjectURL(new Blob([answer.bytes]));
+  const link = $('download-link');
+  link.href = url;
+  link.download = answer.name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+$('download-tables').addEventListener('click', () => download('file', studio.result.tableFile));
+$('download-zip').addEventListener('click', () => download('zip', 'tintbrook-outputs.zip'));
+
+// ---- Start ----------------------------------------------------------------
+
+async function fetchBytes(path) {
+  const response = await fetch(path);
+  if (!response.ok) {
+    throw new Error(path + ': ' + response.status);
+  }
+  return response.arrayBuffer();
+}
+
+async function loadExample(name) {
+  setOptionFile(name, new TextDecoder().decode(await fetchBytes('examples/' + name)));
+}
+
+async function start() {
+  const select = $('example-select');
+  for (const name of TintbrookSite.examples) {
+    select.appendChild(new Option(name, name));
+  }
+  select.addEventListener('change', () => loadExample(select.value));
+  const images = [];
+  for (const name of TintbrookSite.images) {
+    images.push({ name, bytes: await fetchBytes('examples/' + name) });
+  }
+  editor.value = new TextDecoder().decode(await fetchBytes('examples/' + TintbrookSite.examples[0]));
+  updateGutter();
+  await setImages(images);
+}
+
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.register('sw.js').catch(() => {});
+}
+start().catch((error) => setStatus('failed', 'The page could not load its examples: ' + error.message));

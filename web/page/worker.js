@@ -1,0 +1,347 @@
+// The studio's engine thread: holds one instance of the program's
+// WebAssembly module and the images, runs each job on it, decodes what the
+// run wrote for display and keeps the written files for downloads, so that
+// the page's own thread never waits for a run.
+'use strict';
+
+importScripts('site.js', 'tintbrook.js', 'job.js', 'pcx-view.js', 'studio-text.js', 'vendor/fflate.js');
+
+const kThumbnailSide = 256;
+// The bundled images, run under the tables when no image is loaded, to learn
+// each table's palette from the image written with it.
+const kProbeImages = ['truck.pcx', 'house.pcx'];
+
+const state = {
+  session: null,
+  checker: null,
+  images: [],        // [{name, bytes, error}]
+  probes: null,      // {name: bytes}
+  written: new Map(), // name -> {name, bytes}: the files of the last run
+  cells: new Map(),  // "image/table" -> written file name
+};
+
+async function startSession(factory) {
+  return new TintbrookJob.EngineSession(factory).start();
+}
+
+let starting = null;
+
+function ready() {
+  starting = starting || (async () => {
+    state.session = await startSession(createTintbrook);
+    if (self.TintbrookSite.checker) {
+      importScripts('tintbrook-check.js');
+      state.checker = await startSession(createTintbrookCheck);
+    }
+  })();
+  return starting;
+}
+
+// Runs a job; after an abort the instance is replaced by a fresh one.
+async function runJob(args, inputs) {
+  await ready();
+  const job = state.session.run(args, inputs);
+  if (job.failure) {
+    state.session = await startSession(createTintbrook);
+  }
+  return job;
+}
+
+async function bitmapOf(image) {
+  return createImageBitmap(new ImageData(TintbrookPcx.toRgba(image), image.width, image.height));
+}
+
+// Pictures go to the page as few BMP sheets, each holding many pictures
+// side by side: every picture of its own, as a canvas or a blob address,
+// costs the page's thread milliseconds, and dozens of tables make hundreds.
+// The addresses of the sheets sent with the last two results (and with the
+// last two lists of images) are kept; older ones are released, as the page
+// shows newer ones by then.
+const sheetUrls = { result: [[], []], images: [[], []] };
+
+function releaseOlderSheets(kind) {
+  sheetUrls[kind].shift().forEach((url) => URL.revokeObjectURL(url));
+  sheetUrls[kind].push([]);
+}
+
+// An uncompressed 24-bit BMP of RGBA pixels, top line first.
+function bmpBlob(rgba, width, height) {
+  const lineBytes = (width * 3 + 3) & ~3;
+  const bytes = new Uint8Array(54 + lineBytes * height);
+  const view = new DataView(bytes.buffer);
+  bytes.set([0x42, 0x4D]);
+  view.setUint32(2, bytes.length, true);
+  view.setUint32(10, 54, true);
+  view.setUint32(14, 40, true);
+  view.setInt32(18, width, true);
+  view.setInt32(22, -height, true);
+  view.setUint16(26, 1, true);
+  view.setUint16(28, 24, true);
+  view.setUint32(34, lineBytes * height, true);
+  for (let y = 0; y < height; ++y) {
+    let out = 54 + y * lineBytes;
+    for (let i = y * width * 4, stop = i + width * 4; i < stop; i += 4) {
+      bytes[out++] = rgba[i + 2];
+      bytes[out++] = rgba[i + 1];
+      bytes[out++] = rgba[i];
+    }
+  }
+  return new Blob([bytes], { type: 'image/bmp' });
+}
+
+const kSheetWidth = 2048;
+
+/// Lays `pictures` ({rgba, width, height}, or null) out on one sheet, in
+/// order, left to right in lines, on white. Returns one place per picture,
+/// {sheet: {url, width, height}, x, y, width, height}, or null for a
+/// missing one.
+function sheetOf(kind, pictures) {
+  const present = pictures.filter(Boolean);
+  if (present.length === 0) {
+    return pictures.map(() => null);
+  }
+  const width = Math.max(kSheetWidth, ...present.map((picture) => picture.width));
+  let x = 0;
+  let y = 0;
+  let lineHeight = 0;
+  const places = pictures.map((picture) => {
+    if (!picture) {
+      return null;
+    }
+    if (x + picture.width > width) {
+      x = 0;
+      y += lineHeight + 1;
+      lineHeight = 0;
+    }
+    const place = { x: x, y: y, width: picture.width, height: picture.height };
+    x += picture.width + 1;
+    lineHeight = Math.max(lineHeight, picture.height);
+    return place;
+  });
+  const height = y + lineHeight;
+  const rgba = new Uint8ClampedArray(width * height * 4).fill(255);
+  pictures.forEach((picture, i) => {
+    const place = places[i];
+    const lineLength = picture ? picture.width * 4 : 0;
+    for (let line = 0; picture && line < picture.height; ++line) {
+      rgba.set(picture.rgba.subarray(line * lineLength, (line + 1) * lineLength), ((place.y + line) * width + place.x) * 4);
+    }
+  });
+  const url = URL.createObjectURL(bmpBlob(rgba, width, height));
+  sheetUrls[kind][1].push(url);
+  const sheet = { url: url, width: width, height: height };
+  return places.map((place) => place && Object.assign(place, { sheet: sheet }));
+}
+
+// A thumbnail of the PCX in `bytes`: {rgba, width, height, step}, or null.
+function thumbnailOf(bytes) {
+  const image = TintbrookPcx.decode(bytes, TintbrookPcx.stepToFit(bytes, kThumbnailSide));
+  if (!image) {
+    return null;
+  }
+  return { rgba: TintbrookPcx.toRgba(image), width: image.width, height: image.height, step: image.step };
+}
+
+// A table's strip of swatches, four pixels square each, the colour before
+// above the colour after, one pixel apart; grey where the palette is unknown.
+const kSwatchPixels = 4;
+
+function stripPicture(pairs, palette) {
+  const step = kSwatchPixels + 1;
+  const width = Math.max(1, pairs.length * step - 1);
+  const height = 2 * kSwatchPixels + 1;
+  const rgba = new Uint8ClampedArray(width * height * 4).fill(255);
+  pairs.forEach((pair, column) => {
+    pair.forEach((index, row) => {
+      const colour = palette ? palette.slice(index * 3, index * 3 + 3).concat(255) : [204, 204, 204, 255];
+      for (let y = row * step; y < row * step + kSwatchPixels; ++y) {
+        for (let x = column * step; x < column * step + kSwatchPixels; ++x) {
+          rgba.set(colour, (y * width + x) * 4);
+        }
+      }
+    });
+  });
+  return { rgba: rgba, width: width, height: height };
+}
+
+function errorLines(lines) {
+  return lines.filter((line) => line.startsWith('Error: ')).join('\n');
+}
+
+// The program's own verdict on one image: its error lines when run alone.
+async function checkImage(image) {
+  const job = await runJob(['-c', 'empty.txt', '-a', image.name],
+                           { 'empty.txt': new Uint8Array(0), [image.name]: image.bytes });
+  return errorLines(job.lines) || job.failure;
+}
+
+async function setImages(message) {
+  releaseOlderSheets('images');
+  const list = [];
+  state.images = [];
+  for (const image of message.images) {
+    const bytes = new Uint8Array(image.bytes);
+    const error = await checkImage({ name: image.name, bytes: bytes });
+    state.images.push({ name: image.name, bytes: bytes, error: error });
+    list.push({ name: image.name, error: error, size: bytes.length, thumbnail: error ? null : thumbnailOf(bytes) });
+  }
+  const places = sheetOf('images', list.map((item) => item.thumbnail));
+  list.forEach((item, i) => {
+    item.thumbnail = places[i];
+  });
+  self.postMessage({ type: 'images', id: message.id, list: list });
+}
+
+async function probeImages() {
+  if (!state.probes) {
+    state.probes = {};
+    for (const name of kProbeImages) {
+      const response = await fetch('examples/' + name);
+      state.probes['studio-probe-' + name] = new Uint8Array(await response.arrayBuffer());
+    }
+  }
+  return state.probes;
+}
+
+function outputName(imageName, table) {
+  return imageName.slice(0, -'.pcx'.length) + '_' + table + '.pcx';
+}
+
+function byName(files) {
+  return new Map(files.map((file) => [file.name, file]));
+}
+
+// Each table's palette, taken from the first image written with it;
+// `written` maps names to written files.
+function tablePalettes(written, imageNames, tableCount) {
+  const palettes = [];
+  for (let table = 0; table < tableCount; ++table) {
+    const file = imageNames.map((name) => written.get(outputName(name, table))).find(Boolean);
+    palettes.push(file ? Array.from(TintbrookPcx.readPalette(file.bytes)) : null);
+  }
+  return palettes;
+}
+
+async function probePalettes(optionName, optionBytes, tableCount) {
+  const probes = await probeImages();
+  const args = ['-c', optionName];
+  Object.keys(probes).forEach((name) => args.push('-a', name));
+  const job = await runJob(args, Object.assign({ [optionName]: optionBytes }, probes));
+  return tablePalettes(byName(job.files), Object.keys(probes), tableCount);
+}
+
+async function runChecker(optionName, optionBytes) {
+  if (!state.checker) {
+    return [];
+  }
+  return state.checker.run([optionName], { [optionName]: optionBytes }).lines;
+}
+
+async function run(message) {
+  const started = performance.now();
+  const optionBytes = new TextEncoder().encode(message.optionText);
+  const usable = state.images.filter((image) => !image.error);
+  const inputs = { [message.optionName]: optionBytes };
+  const args = ['-c', message.optionName];
+  for (const image of usable) {
+    inputs[image.name] = image.bytes;
+    args.push('-a', image.name);
+  }
+  const job = await runJob(args, inputs);
+  const engineMs = performance.now() - started;
+
+  const imageNames = usable.map((image) => image.name);
+  const written = byName(job.files);
+  const outputNames = new Set();
+  for (const name of imageNames) {
+    for (let table = 0; written.has(outputName(name, table)); ++table) {
+      outputNames.add(outputName(name, table));
+    }
+  }
+  const tableFile = job.files.find((file) => !outputNames.has(file.name)) || null;
+  const tables = tableFile ? TintbrookText.readTables(new TextDecoder().decode(tableFile.bytes)) : [];
+  const palettes = imageNames.length ? tablePalettes(written, imageNames, tables.length)
+                                     : await probePalettes(message.optionName, optionBytes, tables.length);
+
+  state.written = written;
+  state.cells.clear();
+  releaseOlderSheets('result');
+  const cells = [];
+  for (const name of imageNames) {
+    for (let table = 0; table < tables.length; ++table) {
+      const file = written.get(outputName(name, table));
+      if (file) {
+        state.cells.set(name + '/' + table, file.name);
+      }
+      cells.push({ image: name, table: table, name: outputName(name, table), thumbnail: file ? thumbnailOf(file.bytes) : null });
+    }
+  }
+  const shownTables = tables.map((table, index) => {
+    const pairs = TintbrookText.changedPairs(table.entries);
+    return { comments: table.comments, pairs: pairs, palette: palettes[index],
+             strip: pairs.length ? stripPicture(pairs, palettes[index]) : null };
+  });
+  // One sheet for all pictures of the run.
+  const places = sheetOf('result', cells.map((cell) => cell.thumbnail).concat(shownTables.map((table) => table.strip)));
+  cells.forEach((cell, i) => {
+    cell.thumbnail = places[i];
+  });
+  shownTables.forEach((table, i) => {
+    table.strip = places[cells.length + i];
+  });
+  self.postMessage({
+    type: 'result', id: message.id, lines: job.lines, failure: job.failure,
+    findings: await runChecker(message.optionName, optionBytes),
+    tableFile: tableFile && tableFile.name, written: job.files.map((file) => file.name),
+    tables: shownTables, cells: cells, engineMs: engineMs, workerMs: performance.now() - started,
+  });
+}
+
+async function fullImage(bytes) {
+  const image = bytes && TintbrookPcx.decode(bytes, 1);
+  if (!image) {
+    return null;
+  }
+  return { width: image.width, height: image.height, indices: image.indices,
+           palette: Array.from(image.palette), bitmap: await bitmapOf(image) };
+}
+
+// Both sides of one cell at full size, for the viewer.
+async function view(message) {
+  const image = state.images.find((candidate) => candidate.name === message.image);
+  const name = state.cells.get(message.image + '/' + message.table);
+  const file = name && state.written.get(name);
+  const before = await fullImage(image && image.bytes);
+  const after = message.table < 0 ? before : await fullImage(file && file.bytes);
+  const transfer = [before, after].filter((side, i) => side && (i === 0 || side !== before));
+  self.postMessage({ type: 'view', id: message.id, before: before, after: after, name: name || null },
+                   transfer.map((side) => side.indices.buffer).concat(transfer.map((side) => side.bitmap)));
+}
+
+function download(message) {
+  let bytes;
+  let name = message.name;
+  if (message.what === 'zip') {
+    const entries = {};
+    for (const file of state.written.values()) {
+      entries[file.name.replace(/^\/+/, '')] = [file.bytes, { level: 1 }];
+    }
+    bytes = fflate.zipSync(entries);
+  } else {
+    const file = state.written.get(message.name);
+    bytes = file ? file.bytes.slice() : null;
+  }
+  self.postMessage({ type: 'download', id: message.id, name: name, bytes: bytes }, bytes ? [bytes.buffer] : []);
+}
+
+const handlers = { images: setImages, run: run, view: view, download: download };
+let queue = Promise.resolve();
+
+self.onmessage = (event) => {
+  const message = event.data;
+  queue = queue.then(() => handlers[message.type](message)).catch((error) => {
+    self.postMessage({ type: 'error', id: message.id, request: message.type, text: String(error && error.message || error) });
+  });
+};
+ready().then(() => self.postMessage({ type: 'ready' }), (error) =>
+  self.postMessage({ type: 'error', request: 'start', text: String(error && error.message || error) }));

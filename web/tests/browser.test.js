@@ -1,0 +1,295 @@
+// The studio in Debian's Chromium, headless, served on 127.0.0.1, used as a
+// person would: type an option file, drop and pick images, look at the
+// pixels, break the file, download the zip, use the keyboard, go offline.
+// Everything it shows is compared with what the native program prints and
+// writes for the same option file and images. Screenshots go to
+// TINTBROOK_SCREENSHOT_DIR (default build-web/screenshots; docs/ for the
+// README's pictures).
+'use strict';
+
+const assert = require('assert');
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const test = require('node:test');
+
+const playwright = require('playwright-core');
+const { unzipSync } = require('fflate');
+const { kSourceDir, kSiteDir, exampleInputs, runNative } = require('./support');
+const { serveSite, launchChromium } = require('./site-server');
+
+const kScreenshotDir = path.resolve(kSourceDir, process.env.TINTBROOK_SCREENSHOT_DIR || 'build-web/screenshots');
+const kInputs = exampleInputs();
+const kNotPcx = Buffer.from('A text file, not an image.\n'.repeat(60));
+// Typed into the editor: two tables over the truck and the house.
+const kTyped = '[color]\nname = Paint\npalette = dos\nindex = 0xB5 0xB7 0xB8\n\n' +
+               '[replace]\nname = Fleet\npalette = dos\nfrom = Paint 0xBE\nto = 0x92 0x94 0x96 0xB8\nto = 0x40 0x42 0x43 190\n';
+// A colour used before it is defined, in a section followed by another.
+const kBroken = '[replace]\nname = Fleet\nfrom = Nowhere\nto = 1\n\n[color]\nname = Late\nindex = 3\n';
+
+function decodeWithPillow(files) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tintbrook-pil-'));
+  try {
+    for (const [name, bytes] of Object.entries(files)) {
+      fs.writeFileSync(path.join(dir, name), bytes);
+    }
+    const names = Object.keys(files);
+    const json = childProcess.execFileSync('/usr/bin/python3', [path.join(__dirname, 'decode_pcx.py'),
+      ...names.map((name) => path.join(dir, name))], { encoding: 'utf8', maxBuffer: 1 << 28 });
+    const decoded = JSON.parse(json);
+    return Object.fromEntries(names.map((name) => [name, decoded[path.join(dir, name)]]));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function waitForRunOf(page, text) {
+  await page.waitForFunction((expected) => {
+    const studio = window.tintbrookStudio;
+    return studio.last && studio.last.optionText === expected && !studio.running &&
+           document.querySelector('#option-text').value === expected;
+  }, text);
+}
+
+async function typeOptionFile(page, text) {
+  await page.click('#option-text');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Delete');
+  await page.keyboard.type(text);
+  await waitForRunOf(page, text);
+}
+
+async function dropFiles(page, selector, files) {
+  const transfer = await page.evaluateHandle((list) => {
+    const data = new DataTransfer();
+    for (const file of list) {
+      data.items.add(new File([Uint8Array.from(atob(file.base64), (c) => c.charCodeAt(0))], file.name));
+    }
+    return data;
+  }, files.map(([name, bytes]) => ({ name, base64: bytes.toString('base64') })));
+  await page.dispatchEvent(selector, 'drop', { dataTransfer: transfer });
+}
+
+// What the page draws in the pictures under `selector`: {caption: {width,
+// height, rgba}}, each cut from the picture sheet that it shows.
+function drawnPictures(page, selector) {
+  return page.evaluate(async (pictures) => {
+    const sheets = new Map();
+    const load = (url) => {
+      if (!sheets.has(url)) {
+        const image = new Image();
+        image.src = url;
+        sheets.set(url, image.decode().then(() => image));
+      }
+      return sheets.get(url);
+    };
+    const drawn = {};
+    for (const cell of document.querySelectorAll(pictures)) {
+      const picture = cell.querySelector('.picture');
+      const caption = cell.querySelector('.caption, .table-name').textContent;
+      if (!picture) {
+        drawn[caption] = null;
+        continue;
+      }
+      const { sheet, x, y, width, height } = picture.dataset;
+      const canvas = document.createElement('canvas');
+      canvas.width = Number(width);
+      canvas.height = Number(height);
+      canvas.getContext('2d').drawImage(await load(sheet), -Number(x), -Number(y));
+      const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let binary = '';
+      for (let i = 0; i < rgba.length; i += 8192) {
+        binary += String.fromCharCode.apply(null, rgba.subarray(i, i + 8192));
+      }
+      drawn[caption] = { width: canvas.width, height: canvas.height, rgba: btoa(binary) };
+    }
+    return drawn;
+  }, selector);
+}
+
+// The colour before and after of each changed index, as the strip of each
+// table shows them: {table name: [[from RGB, to RGB], ...]}.
+async function stripColours(page) {
+  const colours = {};
+  for (const [name, strip] of Object.entries(await drawnPictures(page, '#tables .table-row'))) {
+    const rgba = Buffer.from(strip.rgba, 'base64');
+    const at = (x, y) => Array.from(rgba.subarray((y * strip.width + x) * 4, (y * strip.width + x) * 4 + 3));
+    colours[name] = [];
+    for (let x = 0; x < strip.width; x += 5) {
+      colours[name].push([at(x, 0), at(x, 5)]);
+    }
+  }
+  return colours;
+}
+
+// The same, from the table file and the palettes of the images the program
+// wrote: output image K carries table K's palette.
+function expectedStripColours(tableFile, outputsByTable) {
+  const colours = {};
+  tableFile.toString().split('\r\n').filter((line) => line.startsWith('-1 * 257 ')).forEach((line, table) => {
+    const entries = line.trim().split(' ').slice(4).map((word) => parseInt(word, 16));
+    const palette = outputsByTable[table].subarray(outputsByTable[table].length - 768);
+    const rgb = (index) => Array.from(palette.subarray(index * 3, index * 3 + 3));
+    colours[table] = entries.map((to, from) => [from, to]).filter(([from, to]) => from !== to)
+      .map(([from, to]) => [rgb(from), rgb(to)]);
+  });
+  return colours;
+}
+
+function consoleText(page) {
+  return page.$$eval('#console > div', (lines) => lines.map((line) => line.textContent + '\n').join(''));
+}
+
+test('the studio shows and writes what the program writes', { timeout: 180000 }, async (t) => {
+  fs.mkdirSync(kScreenshotDir, { recursive: true });
+  const site = await serveSite(kSiteDir);
+  const browser = await launchChromium(playwright);
+  t.after(async () => {
+    await browser.close();
+    await site.close();
+  });
+  const context = await browser.newContext({ viewport: { width: 1400, height: 960 }, acceptDownloads: true });
+  const page = await context.newPage();
+  const pageErrors = [];
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  await page.goto(site.url);
+  await page.waitForFunction(() => window.tintbrookStudio.runs > 0);
+
+  await t.test('at first it runs the bundled example on the bundled images', async () => {
+    const editorText = await page.inputValue('#option-text');
+    assert.strictEqual(editorText, kInputs['example.txt'].toString());
+    const native = runNative(['-c', 'example.txt', '-a', 'truck.pcx', '-a', 'house.pcx'], kInputs);
+    assert.strictEqual(await consoleText(page), native.stdout);
+    await page.screenshot({ path: path.join(kScreenshotDir, 'studio.png') });
+  });
+
+  const images = [['house.pcx', kInputs['house.pcx']], ['notes.pcx', kNotPcx]];
+  await t.test('typed option file, dropped and picked images: the pixels are the program\'s', async () => {
+    for (const name of ['truck.pcx', 'house.pcx']) {
+      await page.click(`button[aria-label="Remove ${name}"]`);
+    }
+    await dropFiles(page, '#drop-zone', images);
+    await page.setInputFiles('#image-input', { name: 'truck.pcx', mimeType: 'image/x-pcx', buffer: kInputs['truck.pcx'] });
+    await page.waitForFunction(() => document.querySelectorAll('#image-list li').length === 3);
+    await typeOptionFile(page, kTyped);
+
+    const rejected = await page.textContent('#image-list li.rejected');
+    assert.match(rejected, /^notes\.pcxError: not a pcx file\. Left out of the run\./);
+    const inputs = Object.assign({}, kInputs, { 'example.txt': Buffer.from(kTyped) });
+    const native = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'truck.pcx'], inputs);
+    assert.strictEqual(await consoleText(page),
+      native.stdout + '(notes.pcx is left out of the run: Error: not a pcx file.)\n');
+
+    const expected = decodeWithPillow(Object.assign({
+      'house.pcx (before)': kInputs['house.pcx'], 'truck.pcx (before)': kInputs['truck.pcx'],
+    }, Object.fromEntries(Object.entries(native.files).filter(([name]) => name.endsWith('.pcx')))));
+    const drawn = await drawnPictures(page, '#grid .cell');
+    assert.deepStrictEqual(Object.keys(drawn).sort(), Object.keys(expected).sort());
+    for (const [name, image] of Object.entries(expected)) {
+      assert.deepStrictEqual([drawn[name].width, drawn[name].height], [image.width, image.height], name);
+      assert.ok(drawn[name].rgba === image.rgba, name + ': the drawn pixels differ from the program\'s file');
+    }
+    const strips = Object.values(await stripColours(page));
+    assert.deepStrictEqual(strips, Object.values(expectedStripColours(native.files['recolor.txt'],
+      [native.files['truck_0.pcx'], native.files['truck_1.pcx']])));
+  });
+
+  await t.test('the downloaded zip holds the program\'s files, byte for byte', async () => {
+    const inputs = Object.assign({}, kInputs, { 'example.txt': Buffer.from(kTyped) });
+    const native = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'truck.pcx'], inputs);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-zip')]);
+    const zipped = unzipSync(fs.readFileSync(await download.path()));
+    assert.deepStrictEqual(Object.keys(zipped).sort(), Object.keys(native.files).sort());
+    for (const [name, bytes] of Object.entries(native.files)) {
+      assert.ok(bytes.equals(Buffer.from(zipped[name])), name + ' differs');
+    }
+    const [tables] = await Promise.all([page.waitForEvent('download'), page.click('#download-tables')]);
+    assert.strictEqual(tables.suggestedFilename(), 'recolor.txt');
+    assert.ok(fs.readFileSync(await tables.path()).equals(native.files['recolor.txt']));
+  });
+
+  await t.test('the viewer: keyboard, zoom, the pixel under the pointer, before and after', async () => {
+    const expected = decodeWithPillow({ 'house_1.pcx': runNative(
+      ['-c', 'example.txt', '-a', 'house.pcx'], Object.assign({}, kInputs, { 'example.txt': Buffer.from(kTyped) })).files['house_1.pcx'] });
+    await page.focus('#grid .cell[data-image="house.pcx"][data-table="1"]');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#viewer[open]');
+    const zoom = parseFloat(await page.textContent('#zoom-level'));
+    const box = await page.locator('#viewer-canvas').boundingBox();
+    const [x, y] = [120, 30];
+    await page.mouse.move(box.x + (x + 0.5) * zoom, box.y + (y + 0.5) * zoom);
+    const index = Buffer.from(expected['house_1.pcx'].indices, 'base64')[y * expected['house_1.pcx'].width + x];
+    assert.match(await page.textContent('#pixel-info'), new RegExp(`^x ${x}, y ${y}: index ${index} \\(0x`));
+    await page.screenshot({ path: path.join(kScreenshotDir, 'studio-viewer.png') });
+    assert.strictEqual(await page.textContent('#viewer-title'), 'house_1.pcx');
+    await page.keyboard.press('b');
+    assert.strictEqual(await page.textContent('#viewer-title'), 'house.pcx');
+    await page.keyboard.press('+');
+    assert.ok(parseFloat(await page.textContent('#zoom-level')) > zoom);
+    await page.keyboard.press('Escape');
+    assert.strictEqual(await page.$('#viewer[open]'), null);
+  });
+
+  await t.test('an edit that changes nothing moves nothing on the page', async () => {
+    await page.evaluate(() => {
+      window.layoutShifts = [];
+      new PerformanceObserver((list) => window.layoutShifts.push(...list.getEntries().map((entry) => entry.value)))
+        .observe({ type: 'layout-shift' });
+    });
+    await page.click('#option-text');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type('# unchanged\n');
+    await waitForRunOf(page, kTyped + '# unchanged\n');
+    await page.waitForTimeout(200);
+    assert.deepStrictEqual(await page.evaluate(() => window.layoutShifts), []);
+  });
+
+  await t.test('a broken option file marks the line the program names', async () => {
+    await typeOptionFile(page, kBroken);
+    const native = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'truck.pcx'],
+                             Object.assign({}, kInputs, { 'example.txt': Buffer.from(kBroken) }));
+    const line = Number(/Parsing error at line (\d+)/.exec(native.stdout)[1]);
+    assert.ok((await consoleText(page)).startsWith(native.stdout));
+    const marked = await page.$$eval('#gutter-lines .mark-error', (nodes) => nodes.map((node) => Number(node.textContent)));
+    assert.deepStrictEqual(marked, [line]);
+    assert.strictEqual(await page.$$eval('#marks .mark-error', (nodes) => nodes.length), 1);
+    assert.match(await page.textContent('#status'), /errors/);
+    await page.screenshot({ path: path.join(kScreenshotDir, 'studio-error.png') });
+  });
+
+  await t.test('with no image loaded, the tables still show their colours', async () => {
+    await typeOptionFile(page, kInputs['cross-palette.txt'].toString());
+    for (const name of ['house.pcx', 'notes.pcx', 'truck.pcx']) {
+      await page.click(`button[aria-label="Remove ${name}"]`);
+    }
+    await page.waitForFunction(() => document.querySelectorAll('#image-list li').length === 0 &&
+                               !window.tintbrookStudio.running && document.querySelector('#grid .empty'));
+    const native = runNative(['-c', 'example.txt', '-a', 'house.pcx'],
+                             Object.assign({}, kInputs, { 'example.txt': kInputs['cross-palette.txt'] }));
+    assert.deepStrictEqual(Object.values(await stripColours(page)),
+                           Object.values(expectedStripColours(native.files['recolor.txt'], [native.files['house_0.pcx']])));
+  });
+
+  await t.test('readable at 200 % zoom: one column, nothing wider than the window', async () => {
+    const zoomed = await browser.newPage({ viewport: { width: 640, height: 900 }, deviceScaleFactor: 2 });
+    await zoomed.goto(site.url);
+    await zoomed.waitForFunction(() => window.tintbrookStudio.runs > 0);
+    assert.ok(await zoomed.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+    await zoomed.screenshot({ path: path.join(kScreenshotDir, 'studio-200.png') });
+    await zoomed.close();
+  });
+
+  await t.test('once loaded, it works offline', async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.tintbrookStudio.runs > 0);
+    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+    const native = runNative(['-c', 'example.txt', '-a', 'truck.pcx', '-a', 'house.pcx'], kInputs);
+    assert.strictEqual(await consoleText(page), native.stdout);
+    await context.setOffline(false);
+  });
+
+  assert.deepStrictEqual(pageErrors, []);
+});

@@ -1,0 +1,86 @@
+// What the studio's Node and browser tests share: where the built site and
+// the native program are, the README's table of examples, the example
+// inputs, and runs of the native program in a scratch folder.
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const kSourceDir = path.resolve(__dirname, '../..');
+const kSiteDir = path.resolve(process.env.TINTBROOK_SITE || path.join(kSourceDir, 'build-web/site'));
+const kNativeProgram = path.resolve(process.env.TINTBROOK_EXE || path.join(kSourceDir, 'build/tintbrook'));
+const kExamplesDir = path.join(kSourceDir, 'examples');
+const kProgramWords = new Set(['tintbrook', './build/tintbrook', '../build/tintbrook']);
+
+function backticked(text) {
+  return [...text.matchAll(/`([^`]*)`/g)].map((match) => match[1]);
+}
+
+/// The rows of the README's table of examples: {optionFile, args, tableFile}.
+function readmeExamples() {
+  const readme = fs.readFileSync(path.join(kSourceDir, 'README.md'), 'utf8');
+  const rows = [];
+  for (const line of readme.split('\n')) {
+    if (!/^\| `[^`]+\.txt` \|/.test(line)) {
+      continue;
+    }
+    const cells = line.split('|').slice(1, -1);
+    const words = backticked(cells[2])[0].split(/ +/);
+    if (!kProgramWords.has(words[0])) {
+      throw new Error('not a command of the program: ' + cells[2]);
+    }
+    rows.push({ optionFile: backticked(cells[0])[0], args: words.slice(1), tableFile: backticked(cells[3])[0] });
+  }
+  return rows;
+}
+
+/// The input files of examples/ ({name: Buffer}): option files and sample
+/// images, without what running the examples writes there.
+function exampleInputs() {
+  const written = new Set(['recolor.txt', 'tables.txt']);
+  const inputs = {};
+  for (const name of fs.readdirSync(kExamplesDir)) {
+    if (/\.(txt|pcx)$/.test(name) && !written.has(name) && !/_[0-9]+\.pcx$/.test(name)) {
+      inputs[name] = fs.readFileSync(path.join(kExamplesDir, name));
+    }
+  }
+  return inputs;
+}
+
+function listTree(dir, prefix, out) {
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+    const name = prefix + entry.name;
+    if (entry.isDirectory()) {
+      listTree(path.join(dir, entry.name), name + '/', out);
+    } else {
+      out[name] = fs.readFileSync(path.join(dir, entry.name));
+    }
+  }
+  return out;
+}
+
+/// Runs the native program with `args` in a scratch folder holding
+/// `inputs`. Returns {stdout, files}: the console text and the files the run
+/// wrote or changed ({name: Buffer}).
+function runNative(args, inputs) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tintbrook-web-'));
+  try {
+    for (const [name, bytes] of Object.entries(inputs)) {
+      fs.writeFileSync(path.join(dir, name), bytes);
+    }
+    const stdout = childProcess.execFileSync(kNativeProgram, args, { cwd: dir, encoding: 'utf8' });
+    const files = {};
+    for (const [name, bytes] of Object.entries(listTree(dir, '', {}))) {
+      if (!inputs[name] || !inputs[name].equals(bytes)) {
+        files[name] = bytes;
+      }
+    }
+    return { stdout: stdout, files: files };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+module.exports = { kSourceDir, kSiteDir, kNativeProgram, readmeExamples, exampleInputs, runNative };
