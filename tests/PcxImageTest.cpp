@@ -482,6 +482,56 @@ TEST(PcxRecolorTest, ColourMissingFromTheTablesPaletteFails)
     }
 }
 
+// Encoding byte 0: every data byte is one pixel, also 0xC0 and above, so
+// each byte goes through the value map on its own and the length stays.
+TEST(PcxRecolorTest, UncompressedImagesAreRecoloredByteForByte)
+{
+    struct Case {
+        const char* name;
+        PaletteKind imageKind;
+        PaletteKind tableKind;
+        std::vector<std::pair<int, int>> pairs;
+        Bytes data;
+        Bytes expected;  // empty with `refused`
+        bool refused;
+    };
+    const Case cases[] = {
+        {"values across 0xC0 both ways", PaletteKind::Win, PaletteKind::Win, {{5, 0xC8}, {0xC8, 5}},
+         {0x05, 0xC8, 0x05, 0xC8}, {0xC8, 0x05, 0xC8, 0x05}, false},
+        {"bytes that would be run bytes are pixels", PaletteKind::Dos, PaletteKind::Dos, {{0xC3, 0x10}, {0x10, 0x11}},
+         {0xC3, 0x10, 0xC1, 0x07, 0xFF}, {0x10, 0x11, 0xC1, 0x07, 0xFF}, false},
+        {"last byte 0xC5 is a pixel", PaletteKind::Win, PaletteKind::Win, {{0xC5, 0x01}}, {0x07, 0xC5}, {0x07, 0x01},
+         false},
+        {"identity keeps every byte", PaletteKind::Dos, PaletteKind::Dos, {}, {0xC0, 0x00, 0xC1, 0xBF},
+         {0xC0, 0x00, 0xC1, 0xBF}, false},
+        // DOS 0x01 is Windows 0xD7; DOS 0xF5 is Windows 0xD9.
+        {"moved by colour into the table's palette", PaletteKind::Dos, PaletteKind::Win, {{0xD9, 0x02}},
+         {0x01, 0xF5, 0x10}, {0xD7, 0x02, 0x10}, false},
+        {"a colour the table's palette lacks", PaletteKind::Dos, PaletteKind::Win, {}, {0xC5, 0x20}, {}, true},
+        {"empty data", PaletteKind::Win, PaletteKind::Win, {{0, 1}}, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPcxImage image = MakeImage(c.imageKind, c.data);
+        image.m_header[2] = 0;
+        ASSERT_TRUE(image.IsUncompressed());
+        Bytes out;
+        EXPECT_EQ(image.RecolorData(MakeTable(c.tableKind, c.pairs), out), !c.refused);
+        if (!c.refused) {
+            EXPECT_EQ(Hex(out), Hex(c.expected));
+        }
+    }
+    // Any other encoding byte keeps the run rule.
+    for (const std::uint8_t encoding : {1, 2, 0xFF}) {
+        CPcxImage image = MakeImage(PaletteKind::Win, {0xC3, 0x05});
+        image.m_header[2] = encoding;
+        EXPECT_FALSE(image.IsUncompressed());
+        Bytes out;
+        EXPECT_TRUE(image.RecolorData(MakeTable(PaletteKind::Win, {{5, 6}}), out));
+        EXPECT_EQ(Hex(out), Hex({0xC3, 0x06}));
+    }
+}
+
 // ------------------------------------------------------- encoding pieces
 
 TEST(PcxEncodingTest, AppendRunWritesOneRun)

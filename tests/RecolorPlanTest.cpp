@@ -355,6 +355,31 @@ TEST(RecolorPlanTest, NeighbouringTablesPatchTheLastFile)
     }
 }
 
+// An uncompressed image through a plan gets the same bytes as byte for byte.
+TEST(RecolorPlanTest, UncompressedImagesMatchByteForByte)
+{
+    std::mt19937 random(314);
+    for (const PaletteKind tableKind : {PaletteKind::Dos, PaletteKind::Win}) {
+        SCOPED_TRACE(tableKind == PaletteKind::Dos ? "dos tables" : "win tables");
+        Bytes data(5000);
+        for (std::uint8_t& byte : data) {
+            byte = static_cast<std::uint8_t>(random() % 256);
+            // Colours the Windows palette lacks would refuse every Windows table.
+            if (tableKind == PaletteKind::Win && (byte == 0x20 || byte == 0x21 || byte == 0x28 || byte == 0x58 ||
+                                                  byte == 0x6A || byte == 0x88)) {
+                byte = 0x10;
+            }
+        }
+        CPcxImage image = MakeImage(PaletteKind::Dos, data);
+        image.m_header[2] = 0;
+        std::vector<CRemapTable> tables = CombinedTables(random, tableKind, {0x10, 0xC4}, {0x20, 0xD0}, 3);
+        tables.push_back(RandomTable(random, tableKind, AllValues(), 100));
+        for (const Limits limits : {Limits{}, Limits{64, 10}}) {
+            ExpectPlanMatchesRunByRun(image, tables, limits);
+        }
+    }
+}
+
 // Writing through a plan gives the same files as writing without one, for
 // every table, while the plan keeps its file from table to table.
 TEST(RecolorPlanTest, WriteRecoloredThroughAPlanWritesTheSameFiles)

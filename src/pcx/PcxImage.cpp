@@ -27,6 +27,8 @@ constexpr std::uint8_t kColorPlanes = 1;
 constexpr std::size_t kPlanesOffset = 65;
 constexpr std::uint8_t kPaletteMarker = 0x0C;
 constexpr std::uint8_t kRunFlag = 0xC0;
+constexpr std::size_t kEncodingOffset = 2;
+constexpr std::uint8_t kUncompressed = 0;
 
 const char* PaletteWord(PaletteKind kind)
 {
@@ -197,9 +199,23 @@ const std::string& CPcxImage::OutputStem() const
     return m_stem;
 }
 
+bool CPcxImage::IsUncompressed() const
+{
+    return m_header.size() > kEncodingOffset && m_header[kEncodingOffset] == kUncompressed;
+}
+
 bool CPcxImage::RecolorData(const CRemapTable& table, std::vector<std::uint8_t>& out) const
 {
     const ValueMap map = MakeValueMap(m_paletteKind, table);
+    if (IsUncompressed()) {
+        for (const std::uint8_t byte : m_data) {
+            if (map.missing[byte]) {
+                return false;
+            }
+            out.push_back(map.values[byte]);
+        }
+        return true;
+    }
     const std::size_t size = m_data.size();
     std::size_t pos = 0;
     while (pos < size) {

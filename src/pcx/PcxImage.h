@@ -45,10 +45,15 @@ public:
     /// keeps it for the next table. A plan made for another image is not
     /// used.
     void WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table, CRecolorPlan& plan) const;
-    /// Appends the run stream of m_data, every pixel remapped through
-    /// `table`, to `out`. Returns false when a pixel's colour has no index
-    /// in the table's palette (`out` is then incomplete).
+    /// Appends m_data with every pixel remapped through `table` to `out`:
+    /// run by run for a run-length-encoded image, byte for byte for an
+    /// uncompressed one (see IsUncompressed). Returns false when a pixel's
+    /// colour has no index in the table's palette (`out` is then
+    /// incomplete).
     bool RecolorData(const CRemapTable& table, std::vector<std::uint8_t>& out) const;
+    /// Returns true iff the header's encoding byte is 0: every data byte is
+    /// then one pixel, as tools write PCX files without compression.
+    bool IsUncompressed() const;
 
     /// Returns the output name for `tableIndex`: the name without ".pcx",
     /// then "_", the index in decimal and ".pcx".

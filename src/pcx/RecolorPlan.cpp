@@ -365,7 +365,12 @@ void CRecolorPlan::PlanTable(const ValueMap& map, TableActions& actions) const
 {
     actions.patches.clear();
     actions.lengthChanges.clear();
-    actions.covered = true;
+    // The plan learns the stream as runs; an uncompressed image is
+    // recoloured byte for byte instead.
+    actions.covered = !m_image->IsUncompressed();
+    if (!actions.covered) {
+        return;
+    }
     std::size_t size = m_image->m_data.size();
     for (std::size_t v : m_presentValues) {
         const ValueChange change = ChangeOf(map, v);
@@ -409,7 +414,9 @@ bool CRecolorPlan::AppendRecolored(const CRemapTable& table, ByteBuffer& out)
     PlanTable(map, actions);
     if (!actions.covered) {
         std::vector<std::uint8_t> recolored;
-        m_image->RecolorData(table, recolored);
+        if (!m_image->RecolorData(table, recolored)) {
+            return false;
+        }
         out.insert(out.end(), recolored.begin(), recolored.end());
         return true;
     }
@@ -430,7 +437,9 @@ bool CRecolorPlan::BuildFile(const CRemapTable& table)
     PlanTable(map, actions);
     if (!actions.covered) {
         std::vector<std::uint8_t> recolored;
-        m_image->RecolorData(table, recolored);
+        if (!m_image->RecolorData(table, recolored)) {
+            return false;
+        }
         m_file.assign(m_image->m_header.begin(), m_image->m_header.end());
         m_file.insert(m_file.end(), recolored.begin(), recolored.end());
         m_fileValid = false;
