@@ -58,17 +58,20 @@ void ReportMissingColors(const std::string& outputName, PaletteKind kind)
                " palette lacks.");
 }
 
-// Writes the whole file in one call; a failed write leaves no partial file.
+// Writes the whole file with one write: an unbuffered C stream hands a
+// large block to the system at once, where a file stream's buffer would cut
+// it into pieces of its own size (4 KB under WebAssembly, a call each). A
+// failed write leaves no partial file.
 void WriteFileBytes(const std::string& outputName, const std::uint8_t* bytes, std::size_t size)
 {
-    std::ofstream file(outputName, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) {
+    std::FILE* file = std::fopen(outputName.c_str(), "wb");
+    if (file == nullptr) {
         PrintError("could write image file.");
         return;
     }
-    file.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-    file.close();
-    if (file.fail()) {
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    const bool written = std::fwrite(bytes, 1, size, file) == size;
+    if (std::fclose(file) != 0 || !written) {
         PrintError("could write image file.");
         RemovePartialFile(outputName);
     }
