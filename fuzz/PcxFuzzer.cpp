@@ -194,17 +194,11 @@ bool SameBytes(const ByteBuffer& bytes, const std::vector<std::uint8_t>& expecte
 }
 
 // The plan builds each file from the one before, so the order of the tables
-// matters: eight filler bytes of the header choose it.
+// matters: eight filler bytes of the header choose it. A fresh plan, which
+// cannot patch, must build the same file.
 void CheckPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables)
 {
     CRecolorPlan plan(image, tables, PlanLimits(image));
-    for (const CRemapTable& table : tables) {
-        std::vector<std::uint8_t> expected;
-        const bool complete = image.RecolorData(table, expected);
-        ByteBuffer out;
-        Require(plan.AppendRecolored(table, out) == complete);
-        Require(complete ? SameBytes(out, expected) : out.empty());
-    }
     std::vector<std::uint8_t> lastFile;
     for (std::size_t step = 0; step < 8; ++step) {
         const CRemapTable& table = tables[image.m_header[76 + step] % tables.size()];
@@ -215,6 +209,12 @@ void CheckPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables)
             lastFile = expected;
         }
         Require(SameBytes(plan.File(), lastFile));
+    }
+    for (const CRemapTable& table : tables) {
+        CRecolorPlan fresh(image, tables, PlanLimits(image));
+        const std::vector<std::uint8_t> expected = ExpectedFile(image, table);
+        Require(fresh.BuildFile(table) == !expected.empty());
+        Require(SameBytes(fresh.File(), expected));
     }
 }
 
