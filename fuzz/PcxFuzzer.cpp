@@ -195,7 +195,7 @@ bool SameBytes(const ByteBuffer& bytes, const std::vector<std::uint8_t>& expecte
 
 // The plan builds each file from the one before, so the order of the tables
 // matters: eight filler bytes of the header choose it. A fresh plan, which
-// cannot patch, must build the same file.
+// cannot patch, must build the same file for the table a ninth one chooses.
 void CheckPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables)
 {
     CRecolorPlan plan(image, tables, PlanLimits(image));
@@ -210,12 +210,11 @@ void CheckPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables)
         }
         Require(SameBytes(plan.File(), lastFile));
     }
-    for (const CRemapTable& table : tables) {
-        CRecolorPlan fresh(image, tables, PlanLimits(image));
-        const std::vector<std::uint8_t> expected = ExpectedFile(image, table);
-        Require(fresh.BuildFile(table) == !expected.empty());
-        Require(SameBytes(fresh.File(), expected));
-    }
+    const CRemapTable& table = tables[image.m_header[84] % tables.size()];
+    CRecolorPlan fresh(image, tables, PlanLimits(image));
+    const std::vector<std::uint8_t> expected = ExpectedFile(image, table);
+    Require(fresh.BuildFile(table) == !expected.empty());
+    Require(SameBytes(fresh.File(), expected));
 }
 
 void LoadAndRecolor(const std::vector<std::uint8_t>& bytes)

@@ -48,10 +48,12 @@ bool BlockChangesLength(const CPositionIndex& index, std::size_t block, const Ta
     return false;
 }
 
-// Measured with bench/micro on dithered and flat images: the kernel takes
-// one to three nanoseconds a byte, as its steps wait on each other; a copy
-// is some thirty times faster; a store into a file just written back by the
-// system misses the caches about as often as it lands.
+// Rough figures from bench/micro and the benchmark's sweep on a shared
+// virtual machine: the kernel takes one to two and a half nanoseconds a
+// byte (the more splice points, the slower); a copy is some twenty times
+// faster; a patch store lands in a file that the system has just copied
+// from, and misses the caches about as often as it hits them. Working out
+// an output position in a spliced block costs a little more than a store.
 namespace build_cost {
 
 namespace {
