@@ -74,7 +74,7 @@ inline void StoreWord(std::uint8_t* bytes, std::uint64_t word)
 // eight-byte words throughout; a word without splice points is stored
 // whole, only a word with one is written byte by byte. May write up to
 // eight bytes past its output.
-std::size_t RecolorChunk(const std::uint8_t* bytes, const ByteMap& values, std::uint8_t*& out)
+std::size_t RecolorChunk(const std::uint8_t* bytes, const ByteMap& values, std::uint8_t*& out, std::size_t& runs)
 {
     using namespace run_stream::byte_masks;
     std::uint64_t words[8];
@@ -99,6 +99,7 @@ std::size_t RecolorChunk(const std::uint8_t* bytes, const ByteMap& values, std::
         runBytes &= ~(std::uint64_t{1} << 63);
         length = 63;
     }
+    runs = static_cast<std::size_t>(__builtin_popcountll(runBytes));
     const std::uint64_t inChunk = length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << 63) - 1;
     const std::uint64_t singles = ~(runBytes | runBytes << 1) & inChunk;
     const std::uint64_t grows = singles & high;
@@ -162,16 +163,64 @@ std::uint8_t* RecolorRunsOneByOne(const std::uint8_t* data, std::size_t size, co
     return out;
 }
 
+// Where most runs take two bytes, as in flat areas and ramps, one run per
+// step with branches is quicker than the masks: the branches then follow
+// the same way almost every time. A 64-byte step with this many runs
+// switches to it, and it switches back when the runs it meets are mostly
+// single pixels.
+constexpr std::size_t kLongRunsChunk = 26;
+constexpr std::size_t kLongRunsMargin = 12;
+
+// Recolours the runs of data[pos] until at or past `end`, one at a time;
+// returns where it stopped, a run boundary, and counts the runs of two
+// bytes in `runs`. REQUIRES: a byte follows `end`.
+std::size_t RecolorLongRuns(const std::uint8_t* data, std::size_t pos, std::size_t end, const ByteMap& values,
+                            std::uint8_t*& out, std::size_t& runs)
+{
+    std::uint8_t* cursor = out;
+    std::size_t twoByteRuns = 0;
+    while (pos < end) {
+        const std::uint8_t byte = data[pos];
+        if (byte >= kRunFlag) {
+            const std::uint8_t value = values[data[pos + 1]];
+            *cursor = byte;
+            cursor += byte != kShortRunByte || value >= kRunFlag ? 1 : 0;
+            *cursor++ = value;
+            pos += 2;
+            ++twoByteRuns;
+        } else {
+            const std::uint8_t value = values[byte];
+            *cursor = kShortRunByte;
+            cursor += value >= kRunFlag ? 1 : 0;
+            *cursor++ = value;
+            pos += 1;
+        }
+    }
+    out = cursor;
+    runs = twoByteRuns;
+    return pos;
+}
+
 }  // namespace
 
 // The stream goes 64 bytes at a time while at least 128 remain: the 64 or
 // more bytes after a chunk give at least 32 bytes of output, which cover
-// what a chunk writes past its own. The rest goes one run at a time.
+// what a chunk writes past its own. A step goes by masks or, where the runs
+// are long, run by run with branches. The rest goes one run at a time.
 std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
 {
     std::size_t pos = 0;
+    bool longRuns = false;
     while (size >= 128 && size - pos >= 128) {
-        pos += RecolorChunk(data + pos, values, out);
+        std::size_t runs = 0;
+        if (longRuns) {
+            const std::size_t start = pos;
+            pos = RecolorLongRuns(data, pos, pos + 64, values, out, runs);
+            longRuns = runs * 2 + kLongRunsMargin >= pos - start;
+        } else {
+            pos += RecolorChunk(data + pos, values, out, runs);
+            longRuns = runs >= kLongRunsChunk;
+        }
     }
     return RecolorRunsOneByOne(data + pos, size - pos, values, out);
 }
