@@ -66,7 +66,8 @@ inline void StoreWord(std::uint8_t* bytes, std::uint64_t word)
 }
 
 // Recolours the 64 (or 63) bytes at `bytes`, which start at a run boundary,
-// to `out`; returns how many stream bytes were taken. A chunk never ends on
+// to `out`; returns how many stream bytes were taken, and counts the runs of
+// two bytes among them in `runs`. A chunk never ends on
 // a run byte, so the next one starts at a run boundary too. Everything is
 // worked out for the whole chunk at once, as bit masks: which bytes are run
 // bytes (they stay, being 0xC0 + their run's length), which single pixels
