@@ -5,6 +5,8 @@
 // one before in place of walking the stream run by run, must give the same
 // bytes for any order of tables, with block sizes and position budgets small
 // enough to reach its block edges and fallbacks.
+// An image whose encoding byte is 0 is uncompressed: every data byte must
+// be recoloured as one pixel, and the length kept.
 // Each input is tried twice: as it stands, and with a valid palette block
 // appended, so that mutated palettes do not keep the fuzzer away from the
 // recolouring code.
@@ -121,8 +123,29 @@ std::array<int, 256> ExpectedValues(const CPcxImage& image, const CRemapTable& t
     return values;
 }
 
+// Encoding byte 0: every data byte is one pixel, mapped on its own.
+void CheckRecolorUncompressed(const CPcxImage& image, const CRemapTable& table)
+{
+    std::vector<std::uint8_t> out;
+    const bool complete = image.RecolorData(table, out);
+    const std::array<int, 256> values = ExpectedValues(image, table);
+    const bool colourMissing =
+        std::any_of(image.m_data.begin(), image.m_data.end(), [&](std::uint8_t v) { return values[v] < 0; });
+    Require(complete == !colourMissing);
+    if (complete) {
+        Require(out.size() == image.m_data.size());
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            Require(out[i] == values[image.m_data[i]]);
+        }
+    }
+}
+
 void CheckRecolor(const CPcxImage& image, const CRemapTable& table)
 {
+    if (image.m_header[2] == 0) {
+        CheckRecolorUncompressed(image, table);
+        return;
+    }
     std::vector<std::uint8_t> out;
     const bool complete = image.RecolorData(table, out);
     const std::array<int, 256> values = ExpectedValues(image, table);
@@ -171,17 +194,11 @@ bool SameBytes(const ByteBuffer& bytes, const std::vector<std::uint8_t>& expecte
 }
 
 // The plan builds each file from the one before, so the order of the tables
-// matters: eight filler bytes of the header choose it.
+// matters: eight filler bytes of the header choose it. A fresh plan, which
+// cannot patch, must build the same file for the table a ninth one chooses.
 void CheckPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables)
 {
     CRecolorPlan plan(image, tables, PlanLimits(image));
-    for (const CRemapTable& table : tables) {
-        std::vector<std::uint8_t> expected;
-        const bool complete = image.RecolorData(table, expected);
-        ByteBuffer out;
-        Require(plan.AppendRecolored(table, out) == complete);
-        Require(complete ? SameBytes(out, expected) : out.empty());
-    }
     std::vector<std::uint8_t> lastFile;
     for (std::size_t step = 0; step < 8; ++step) {
         const CRemapTable& table = tables[image.m_header[76 + step] % tables.size()];
@@ -193,6 +210,11 @@ void CheckPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables)
         }
         Require(SameBytes(plan.File(), lastFile));
     }
+    const CRemapTable& table = tables[image.m_header[84] % tables.size()];
+    CRecolorPlan fresh(image, tables, PlanLimits(image));
+    const std::vector<std::uint8_t> expected = ExpectedFile(image, table);
+    Require(fresh.BuildFile(table) == !expected.empty());
+    Require(SameBytes(fresh.File(), expected));
 }
 
 void LoadAndRecolor(const std::vector<std::uint8_t>& bytes)

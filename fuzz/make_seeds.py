@@ -4,8 +4,9 @@
 The option file seeds are small files of every section kind, taken from the
 worked examples of the option file format; fuzz_option_words gets the same
 files encoded in its word code (see OptionWords.h), using option_words.dict.
-The PCX seeds are small images of both built-in palettes, whose palette
-bytes are read from src/palette/PaletteData.cpp.
+The PCX seeds are small images of both built-in palettes, run-length
+encoded and uncompressed, whose palette bytes are read from
+src/palette/PaletteData.cpp.
 Run it again after changing the dictionary: the word seeds depend on it.
 """
 import pathlib
@@ -40,9 +41,9 @@ def palette_bytes(name):
     return bytes(int(n, 16) for n in numbers)
 
 
-def pcx_file(data, palette, version=5):
+def pcx_file(data, palette, version=5, encoding=1):
     header = bytearray(128)
-    header[0:4] = bytes([0x0A, version, 1, 8])
+    header[0:4] = bytes([0x0A, version, encoding, 8])
     header[8] = 3  # 4 x 1 pixels
     header[65] = 1
     header[66] = 4
@@ -94,6 +95,7 @@ def main():
     write("fuzz_pcx", "dos_runs.pcx", pcx_file([0xFF, 0x20, 0xC0, 0x05, 0x58, 0xC1, 0xF0, 0xC5], dos))
     write("fuzz_pcx", "empty_data.pcx", pcx_file([], dos))
     write("fuzz_pcx", "version3.pcx", pcx_file([0x01], win, version=3))
+    write("fuzz_pcx", "dos_uncompressed.pcx", pcx_file([0xC3, 0x10, 0x05, 0xC8, 0x20, 0xC1], dos, encoding=0))
 
 
 if __name__ == "__main__":

@@ -3,6 +3,8 @@
 // checks the one line the loader prints.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -60,36 +62,6 @@ void ExpectRejected(const LoadResult& result)
     EXPECT_FALSE(result.image.m_valid);
     EXPECT_TRUE(result.image.m_header.empty());
     EXPECT_TRUE(result.image.m_data.empty());
-}
-
-// A table of `kind` that starts as the identity and takes the given pairs.
-CRemapTable MakeTable(PaletteKind kind, const std::vector<std::pair<int, int>>& pairs = {})
-{
-    CRemapTable table;
-    table.m_paletteKind = kind;
-    for (const auto& [source, target] : pairs) {
-        table.SetPair(source, target);
-    }
-    return table;
-}
-
-CPcxImage MakeImage(PaletteKind kind, const Bytes& data)
-{
-    CPcxImage image("test.pcx");
-    image.m_paletteKind = kind;
-    image.m_header = MakePcxHeader();
-    image.m_data = data;
-    return image;
-}
-
-std::string Hex(const Bytes& bytes)
-{
-    std::ostringstream text;
-    text << std::hex << std::uppercase;
-    for (const std::uint8_t byte : bytes) {
-        text << ' ' << static_cast<int>(byte);
-    }
-    return text.str();
 }
 
 // ---------------------------------------------------------------- loading
@@ -482,6 +454,56 @@ TEST(PcxRecolorTest, ColorMissingFromTheTablesPaletteFails)
     }
 }
 
+// Encoding byte 0: every data byte is one pixel, also 0xC0 and above, so
+// each byte goes through the value map on its own and the length stays.
+TEST(PcxRecolorTest, UncompressedImagesAreRecoloredByteForByte)
+{
+    struct Case {
+        const char* name;
+        PaletteKind imageKind;
+        PaletteKind tableKind;
+        std::vector<std::pair<int, int>> pairs;
+        Bytes data;
+        Bytes expected;  // empty with `refused`
+        bool refused;
+    };
+    const Case cases[] = {
+        {"values across 0xC0 both ways", PaletteKind::Win, PaletteKind::Win, {{5, 0xC8}, {0xC8, 5}},
+         {0x05, 0xC8, 0x05, 0xC8}, {0xC8, 0x05, 0xC8, 0x05}, false},
+        {"bytes that would be run bytes are pixels", PaletteKind::Dos, PaletteKind::Dos, {{0xC3, 0x10}, {0x10, 0x11}},
+         {0xC3, 0x10, 0xC1, 0x07, 0xFF}, {0x10, 0x11, 0xC1, 0x07, 0xFF}, false},
+        {"last byte 0xC5 is a pixel", PaletteKind::Win, PaletteKind::Win, {{0xC5, 0x01}}, {0x07, 0xC5}, {0x07, 0x01},
+         false},
+        {"identity keeps every byte", PaletteKind::Dos, PaletteKind::Dos, {}, {0xC0, 0x00, 0xC1, 0xBF},
+         {0xC0, 0x00, 0xC1, 0xBF}, false},
+        // DOS 0x01 is Windows 0xD7; DOS 0xF5 is Windows 0xD9.
+        {"moved by colour into the table's palette", PaletteKind::Dos, PaletteKind::Win, {{0xD9, 0x02}},
+         {0x01, 0xF5, 0x10}, {0xD7, 0x02, 0x10}, false},
+        {"a colour the table's palette lacks", PaletteKind::Dos, PaletteKind::Win, {}, {0xC5, 0x20}, {}, true},
+        {"empty data", PaletteKind::Win, PaletteKind::Win, {{0, 1}}, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPcxImage image = MakeImage(c.imageKind, c.data);
+        image.m_header[2] = 0;
+        ASSERT_TRUE(image.IsUncompressed());
+        Bytes out;
+        EXPECT_EQ(image.RecolorData(MakeTable(c.tableKind, c.pairs), out), !c.refused);
+        if (!c.refused) {
+            EXPECT_EQ(Hex(out), Hex(c.expected));
+        }
+    }
+    // Any other encoding byte keeps the run rule.
+    for (const std::uint8_t encoding : {1, 2, 0xFF}) {
+        CPcxImage image = MakeImage(PaletteKind::Win, {0xC3, 0x05});
+        image.m_header[2] = encoding;
+        EXPECT_FALSE(image.IsUncompressed());
+        Bytes out;
+        EXPECT_TRUE(image.RecolorData(MakeTable(PaletteKind::Win, {{5, 6}}), out));
+        EXPECT_EQ(Hex(out), Hex(Bytes{0xC3, 0x06}));
+    }
+}
+
 // ------------------------------------------------------- encoding pieces
 
 TEST(PcxEncodingTest, AppendRunWritesOneRun)
@@ -504,6 +526,102 @@ TEST(PcxEncodingTest, AppendRunWritesOneRun)
         Bytes expected = {0x42};
         expected.insert(expected.end(), c.expected.begin(), c.expected.end());
         EXPECT_EQ(Hex(out), Hex(expected));
+    }
+}
+
+// The kernel is given room for its output and no more: it must write
+// nothing past the end it returns, whatever the runs grow or shrink to.
+TEST(PcxEncodingTest, RecolorRunsWritesNothingPastItsOutput)
+{
+    ByteMap toHigh{};
+    ByteMap toLow{};
+    for (std::size_t v = 0; v < 256; ++v) {
+        toHigh[v] = static_cast<std::uint8_t>(v | 0xC0);
+        toLow[v] = static_cast<std::uint8_t>(v & 0x3F);
+    }
+    struct Case {
+        const char* name;
+        Bytes data;
+        const ByteMap& values;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"every single pixel grows", {0x01, 0x02, 0x03}, toHigh, {0xC1, 0xC1, 0xC1, 0xC2, 0xC1, 0xC3}},
+        {"every short run shrinks", {0xC1, 0xD1, 0xC1, 0xC2}, toLow, {0x11, 0x02}},
+        {"last single pixel grows", {0xC5, 0x10, 0x07}, toHigh, {0xC5, 0xD0, 0xC1, 0xC7}},
+        {"last byte a run byte without value", {0x07, 0xC1}, toLow, {0x07, 0xC1}},
+        {"zero-length run keeps two bytes", {0xC0, 0xD5}, toLow, {0xC0, 0x15}},
+        {"one byte", {0xC7}, toHigh, {0xC7}},
+        {"no bytes", {}, toHigh, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes out(c.expected.size() + 8, 0xEE);
+        const std::uint8_t* end = RecolorRuns(c.data.data(), c.data.size(), c.values, out.data());
+        ASSERT_EQ(static_cast<std::size_t>(end - out.data()), c.expected.size());
+        EXPECT_EQ(Hex(Bytes(out.begin(), out.begin() + c.expected.size())), Hex(c.expected));
+        EXPECT_EQ(Hex(Bytes(out.begin() + c.expected.size(), out.end())), Hex(Bytes(8, 0xEE)));
+    }
+}
+
+// Long streams take the kernel's 64-byte steps, which work out runs and
+// splice points as bit masks: they must give, byte for byte, what AppendRun
+// gives run after run, at every length around the step edges, and write
+// nothing past the output.
+TEST(PcxEncodingTest, RecolorRunsMatchesAppendRunOnLongStreams)
+{
+    std::mt19937 random(1234);
+    ByteMap toHigh{};
+    ByteMap toLow{};
+    ByteMap scrambled{};
+    for (std::size_t v = 0; v < 256; ++v) {
+        toHigh[v] = static_cast<std::uint8_t>(v | 0xC0);
+        toLow[v] = static_cast<std::uint8_t>(v & 0x3F);
+        scrambled[v] = static_cast<std::uint8_t>(v * 167 + 91);
+    }
+    struct Case {
+        const char* name;
+        int singlePercent;  // the rest: 0xC1 runs, longer runs and zero-length runs
+        const ByteMap& values;
+    };
+    const Case cases[] = {
+        {"single pixels growing", 100, toHigh},
+        {"short runs shrinking", 0, toLow},
+        {"mixed, scrambled", 60, scrambled},
+        {"mostly single pixels, scrambled", 90, scrambled},
+        {"mixed, growing", 50, toHigh},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t runs : {40, 63, 64, 65, 127, 128, 129, 1000}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(runs) + " runs");
+            Bytes data;
+            for (std::size_t i = 0; i < runs; ++i) {
+                const std::uint8_t value = static_cast<std::uint8_t>(random() % 256);
+                const int kind = static_cast<int>(random() % 100);
+                if (kind < c.singlePercent && value < 0xC0) {
+                    data.push_back(value);
+                } else if (kind < c.singlePercent || kind % 3 == 0) {
+                    data.insert(data.end(), {0xC1, value});
+                } else {
+                    data.insert(data.end(), {static_cast<std::uint8_t>(0xC0 | (random() % 64)), value});
+                }
+            }
+            Bytes expected;
+            for (std::size_t pos = 0; pos < data.size();) {
+                if (data[pos] < 0xC0) {
+                    AppendRun(1, c.values[data[pos]], expected);
+                    pos += 1;
+                } else {
+                    AppendRun(data[pos] & 0x3F, c.values[data[pos + 1]], expected);
+                    pos += 2;
+                }
+            }
+            Bytes out(expected.size() + 32, 0xEE);
+            const std::uint8_t* end = RecolorRuns(data.data(), data.size(), c.values, out.data());
+            ASSERT_EQ(static_cast<std::size_t>(end - out.data()), expected.size());
+            EXPECT_EQ(Hex(Bytes(out.begin(), out.begin() + expected.size())), Hex(expected));
+            EXPECT_EQ(Hex(Bytes(out.begin() + expected.size(), out.end())), Hex(Bytes(32, 0xEE)));
+        }
     }
 }
 

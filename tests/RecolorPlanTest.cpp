@@ -13,6 +13,7 @@
 #include "pcx/PcxEncoding.h"
 #include "pcx/PcxImage.h"
 #include "pcx/RecolorPlan.h"
+#include "pcx/ValueMap.h"
 #include "support/PcxFixture.h"
 #include "support/ScratchDir.h"
 #include "tables/RemapTable.h"
@@ -20,25 +21,6 @@
 namespace {
 
 using Limits = CRecolorPlan::Limits;
-
-CPcxImage MakeImage(PaletteKind kind, const Bytes& data)
-{
-    CPcxImage image("plan.pcx");
-    image.m_paletteKind = kind;
-    image.m_header = MakePcxHeader();
-    image.m_data = data;
-    return image;
-}
-
-CRemapTable MakeTable(PaletteKind kind, const std::vector<std::pair<int, int>>& pairs = {})
-{
-    CRemapTable table;
-    table.m_paletteKind = kind;
-    for (const auto& pair : pairs) {
-        table.SetPair(pair.first, pair.second);
-    }
-    return table;
-}
 
 // Empty when equal; otherwise the sizes and the first difference, so that a
 // failure on a long stream stays readable.
@@ -54,17 +36,6 @@ std::string Difference(const A& actual, const B& expected)
     }
     return std::to_string(actual.size()) + " bytes instead of " + std::to_string(expected.size()) +
            ", first difference at byte " + std::to_string(i);
-}
-
-std::string Hex(const std::vector<std::uint8_t>& bytes)
-{
-    std::string text;
-    char digits[4];
-    for (std::uint8_t byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02X ", byte);
-        text += digits;
-    }
-    return text;
 }
 
 // A run stream with every kind of run, drawing values from `values`: single
@@ -120,33 +91,26 @@ Bytes RunByRunFile(const CPcxImage& image, const CRemapTable& table, bool& recol
     return file;
 }
 
-// Recolours every table, in order, with the plan and run by run and
-// compares: the stream built afresh (appended after what `out` holds), and
-// the file, which the plan patches from table to table where it can. A
-// refused table leaves `out` and the plan's file as they were.
+// Builds every table's file, in order, with the plan and run by run and
+// compares them; the plan patches its file from table to table where it
+// can. A refused table leaves the plan's file as it was. Each file is also
+// built by a fresh plan, which cannot patch.
 void ExpectPlanMatchesRunByRun(const CPcxImage& image, const std::vector<CRemapTable>& tables, Limits limits)
 {
     CRecolorPlan plan(image, tables, limits);
-    const ByteBuffer prefix = {0x0A, 0x05};
     for (std::size_t j = 0; j < tables.size(); ++j) {
         SCOPED_TRACE("table " + std::to_string(j));
-        Bytes expected;
-        const bool recolored = image.RecolorData(tables[j], expected);
-        ByteBuffer out = prefix;
-        ASSERT_EQ(plan.AppendRecolored(tables[j], out), recolored);
-        if (recolored) {
-            expected.insert(expected.begin(), prefix.begin(), prefix.end());
-            ASSERT_EQ(Difference(out, expected), "");
-        } else {
-            ASSERT_EQ(Difference(out, prefix), "");
-        }
-
         const ByteBuffer before = plan.File();
-        bool fileRecolored = false;
-        const Bytes expectedFile = RunByRunFile(image, tables[j], fileRecolored);
-        ASSERT_EQ(plan.BuildFile(tables[j]), fileRecolored);
-        ASSERT_EQ(Difference(plan.File(), fileRecolored ? ByteBuffer(expectedFile.begin(), expectedFile.end()) : before),
-                  "");
+        bool recolored = false;
+        const Bytes expected = RunByRunFile(image, tables[j], recolored);
+        ASSERT_EQ(plan.BuildFile(tables[j]), recolored);
+        ASSERT_EQ(Difference(plan.File(), recolored ? ByteBuffer(expected.begin(), expected.end()) : before), "");
+
+        CRecolorPlan fresh(image, tables, limits);
+        ASSERT_EQ(fresh.BuildFile(tables[j]), recolored);
+        if (recolored) {
+            ASSERT_EQ(Difference(fresh.File(), expected), "");
+        }
     }
 }
 
@@ -197,10 +161,11 @@ TEST(RecolorPlanTest, WorkedExampleGivesTheRunByRunBytes)
     const CPcxImage image = MakeImage(PaletteKind::Dos, {0x05, 0xC3, 0x10, 0xC1, 0x07});
     const std::vector<CRemapTable> tables = {MakeTable(PaletteKind::Dos, {{5, 0xC8}, {0x10, 0x11}})};
     CRecolorPlan plan(image, tables);
-    ByteBuffer out;
-    ASSERT_TRUE(plan.AppendRecolored(tables[0], out));
+    ASSERT_TRUE(plan.BuildFile(tables[0]));
     EXPECT_TRUE(plan.Covers(tables[0]));
-    EXPECT_EQ(Hex(Bytes(out.begin(), out.end())), "C1 C8 C3 11 07 ");
+    const ByteBuffer& file = plan.File();
+    ASSERT_EQ(file.size(), 128u + 5u + 769u);
+    EXPECT_EQ(Hex(Bytes(file.begin() + 128, file.begin() + 133)), "C1 C8 C3 11 07");
 }
 
 // Random streams over many block sizes, budgets and palette pairs. A budget
@@ -355,14 +320,68 @@ TEST(RecolorPlanTest, NeighbouringTablesPatchTheLastFile)
     }
 }
 
+// A table like the last in layout patches the last file; one that changes
+// run lengths rebuilds it; one that changes a value the index could not
+// list goes through the kernel whole. Every file still matches.
+TEST(RecolorPlanTest, EachTableTakesItsWay)
+{
+    using Way = CFileBuilder::Way;
+    std::mt19937 random(2718);
+    const CPcxImage image = MakeImage(PaletteKind::Dos, RandomStream(random, 60000, AllValues(), true));
+    CRemapTable many = RandomTable(random, PaletteKind::Dos, AllValues(), 200);
+    const std::vector<CRemapTable> tables = {
+        MakeTable(PaletteKind::Dos, {{0x10, 0x11}, {0x20, 0x21}}),
+        MakeTable(PaletteKind::Dos, {{0x10, 0x12}, {0x20, 0x21}}),
+        MakeTable(PaletteKind::Dos, {{0x10, 0xD0}, {0x20, 0x21}}),
+        MakeTable(PaletteKind::Dos, {{0x10, 0xD0}, {0x20, 0x22}}),
+        many,
+    };
+    const Way expected[] = {Way::Rebuilt, Way::Patched, Way::Rebuilt, Way::Patched, Way::RunByRun};
+    // Room for the two values that most tables change, not for all 200.
+    const Limits limits{32767, image.m_data.size() / 20};
+    CRecolorPlan plan(image, tables, limits);
+    for (std::size_t j = 0; j < tables.size(); ++j) {
+        SCOPED_TRACE("table " + std::to_string(j));
+        bool recolored = false;
+        const Bytes file = RunByRunFile(image, tables[j], recolored);
+        ASSERT_TRUE(plan.BuildFile(tables[j]));
+        EXPECT_EQ(plan.LastWay(), expected[j]);
+        EXPECT_EQ(Difference(plan.File(), file), "");
+    }
+}
+
+// An uncompressed image through a plan gets the same bytes as byte for byte.
+TEST(RecolorPlanTest, UncompressedImagesMatchByteForByte)
+{
+    std::mt19937 random(314);
+    for (const PaletteKind tableKind : {PaletteKind::Dos, PaletteKind::Win}) {
+        SCOPED_TRACE(tableKind == PaletteKind::Dos ? "dos tables" : "win tables");
+        Bytes data(5000);
+        for (std::uint8_t& byte : data) {
+            byte = static_cast<std::uint8_t>(random() % 256);
+            // Colours the Windows palette lacks would refuse every Windows table.
+            if (tableKind == PaletteKind::Win && (byte == 0x20 || byte == 0x21 || byte == 0x28 || byte == 0x58 ||
+                                                  byte == 0x6A || byte == 0x88)) {
+                byte = 0x10;
+            }
+        }
+        CPcxImage image = MakeImage(PaletteKind::Dos, data);
+        image.m_header[2] = 0;
+        std::vector<CRemapTable> tables = CombinedTables(random, tableKind, {0x10, 0xC4}, {0x20, 0xD0}, 3);
+        tables.push_back(RandomTable(random, tableKind, AllValues(), 100));
+        for (const Limits limits : {Limits{}, Limits{64, 10}}) {
+            ExpectPlanMatchesRunByRun(image, tables, limits);
+        }
+    }
+}
+
 // Writing through a plan gives the same files as writing without one, for
 // every table, while the plan keeps its file from table to table.
 TEST(RecolorPlanTest, WriteRecoloredThroughAPlanWritesTheSameFiles)
 {
     std::mt19937 random(99);
     const ScratchDir dir;
-    CPcxImage image = MakeImage(PaletteKind::Dos, RandomStream(random, 20000, AllValues()));
-    image.m_name = dir.PathOf("art.pcx");
+    const CPcxImage image = MakeImage(PaletteKind::Dos, RandomStream(random, 20000, AllValues()), dir.PathOf("art.pcx"));
     std::vector<CRemapTable> tables = CombinedTables(random, PaletteKind::Dos, {0x01, 0xE0}, {0x33, 0xC1}, 3);
     for (int changes : {0, 40, 150}) {
         tables.push_back(RandomTable(random, PaletteKind::Dos, AllValues(), changes));
@@ -373,7 +392,7 @@ TEST(RecolorPlanTest, WriteRecoloredThroughAPlanWritesTheSameFiles)
         const std::string name = "art_" + std::to_string(j) + ".pcx";
         image.WriteRecolored(j, tables[j]);
         const std::string plain = dir.Read(name);
-        image.WriteRecolored(j, tables[j], plan);
+        image.WriteRecolored(j, MakeValueMap(image.m_paletteKind, tables[j]), plan);
         EXPECT_EQ(dir.Read(name), plain);
     }
 }

@@ -5,12 +5,16 @@
 //                program must write), tables.bin (per table a kind byte
 //                and 256 entries), images.txt (the image names)
 //   w3/, w4-N/   options.ini, expected.txt; N = 12500, 25000, 50000 units
+//   w5-*/        as w1/, one folder per mix of the content sweep, and
+//                note.txt, what the image turned out to be
+//   w5.txt       the folder names of the sweep, in order
 //   dos.pal, win.pal   the 768 palette bytes of each kind, for the Pillow job
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ContentSweep.h"
 #include "PcxFileBuilder.h"
 #include "Workloads.h"
 #include "pcx/PcxEncoding.h"
@@ -41,6 +45,9 @@ void WriteWorkload(const std::string& dir, const Workload& workload)
     }
     WriteFileOrDie(dir + "/images.txt", list);
     WriteFileOrDie(dir + "/tables.bin", workload.expected.bytes);
+    if (!workload.note.empty()) {
+        WriteFileOrDie(dir + "/note.txt", workload.note + "\n");
+    }
 }
 
 }  // namespace
@@ -60,5 +67,11 @@ int main(int argc, char* argv[])
     for (std::uint32_t units : {12500u, 25000u, 50000u}) {
         WriteWorkload(root + "/w4-" + std::to_string(units), LongOptionFileWorkload(units));
     }
+    std::string sweep;
+    for (const SweepMix& mix : SweepMixes()) {
+        WriteWorkload(root + "/" + mix.Name(), SweepWorkload(mix));
+        sweep += mix.Name() + "\n";
+    }
+    WriteFileOrDie(root + "/w5.txt", sweep);
     return 0;
 }

@@ -6,6 +6,7 @@
 //       last run byte without value
 //   W2  1000 DOS images of 64 x 64, 20 tables
 //   W3  a combine section making 100000 tables; table file only
+//   W5  the content sweep, see ContentSweep.h
 //   W4  units of two [color] sections and one [replace] using them, each
 //       colour defined just before its use; nine lines per unit
 #pragma once
@@ -23,6 +24,7 @@ struct Workload {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> images;
     std::string options;
     ExpectedTables expected;
+    std::string note;  ///< What the images turned out to be, when told.
 };
 
 Workload BigImageWorkload();

@@ -17,7 +17,9 @@
 #include "app/RemapOutput.h"
 #include "options/ReplaceOption.h"
 #include "pcx/PcxImage.h"
+#include "pcx/PcxEncoding.h"
 #include "pcx/RecolorPlan.h"
+#include "pcx/ValueMap.h"
 #include "tables/RemapTable.h"
 #include "tables/TableWriter.h"
 
@@ -80,20 +82,21 @@ void BM_RecolorRunByRun(benchmark::State& state)
 }
 BENCHMARK(BM_RecolorRunByRun)->Unit(benchmark::kMillisecond);
 
-void BM_RecolorThroughPlan(benchmark::State& state)
+// The kernel alone, into a buffer sized once: what a table costs that the
+// plan cannot patch.
+void BM_RecolorRunsKernel(benchmark::State& state)
 {
     const BigImage& big = LoadBigImage();
-    CRecolorPlan plan(big.image, big.tables);
-    ByteBuffer out;
+    const std::vector<ValueMap> maps = MakeValueMaps(big.image.m_paletteKind, big.tables);
+    ByteBuffer out(RecoloredRunsBound(big.image.m_data.size()));
     std::size_t j = 0;
     for (auto _ : state) {
-        out.clear();
-        plan.AppendRecolored(big.tables[j++ % big.tables.size()], out);
+        RecolorRuns(big.image.m_data.data(), big.image.m_data.size(), maps[j++ % maps.size()].values, out.data());
         benchmark::DoNotOptimize(out.data());
     }
     SetImageBytes(state, big.image.m_data.size());
 }
-BENCHMARK(BM_RecolorThroughPlan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecolorRunsKernel)->Unit(benchmark::kMillisecond);
 
 // The tables in order, as the program writes them: each file is patched
 // from the last where the run layout allows.

@@ -77,9 +77,7 @@ public:
 
     bool HelpShown() const { return m_helpShown; }
     bool Ok() const { return m_ok; }
-    const std::vector<std::string>& ImageNames() const { return m_imageNames; }
     const std::vector<CPcxImage>& Images() const { return m_images; }
-    const std::string& OptionFile() const { return m_optionFile; }
     const OptionList& Options() const { return m_options; }
 
 protected:

@@ -53,22 +53,22 @@ void CRemapOutput::ApplyTables()
     PrintLine("Creating " + std::to_string(total) + " images.");
 
     // The images are never changed, so each serves all its tables as it is,
-    // through one plan that learns its run stream once. Which values the
-    // tables change depends only on the image's palette kind.
-    std::array<std::optional<ValueSet>, kPaletteKinds> mappedByKind;
+    // through one plan that learns its run stream once. The tables' value
+    // maps depend on the image only through its palette kind.
+    std::array<std::optional<std::vector<ValueMap>>, kPaletteKinds> mapsByKind;
     for (std::uint32_t i = 0; i < imageCount && tableCount != 0; ++i) {
         const CPcxImage& image = m_images[i];
-        std::optional<ValueSet>& mapped = mappedByKind[static_cast<std::size_t>(image.m_paletteKind)];
-        if (!mapped) {
-            mapped = MappedValues(image.m_paletteKind, m_tables);
+        std::optional<std::vector<ValueMap>>& maps = mapsByKind[static_cast<std::size_t>(image.m_paletteKind)];
+        if (!maps) {
+            maps = MakeValueMaps(image.m_paletteKind, m_tables);
         }
-        CRecolorPlan plan(image, m_tables, *mapped, CRecolorPlan::Limits());
+        CRecolorPlan plan(image.m_header, image.m_data, image.m_paletteKind, *maps);
         for (std::uint32_t j = 0; j < tableCount; ++j) {
             const std::uint32_t made = i * tableCount + j;
             if (total > 100 && made % 10 == 9) {
                 PrintLine(std::to_string(made + 1) + "th image");
             }
-            image.WriteRecolored(j, m_tables[j], plan);
+            image.WriteRecolored(j, (*maps)[j], plan);
         }
     }
 }

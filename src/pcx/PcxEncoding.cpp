@@ -1,11 +1,14 @@
 #include "pcx/PcxEncoding.h"
 
+#include <cstring>
+
 #include "palette/Palette.h"
+#include "pcx/PcxFormat.h"
+#include "pcx/RunStream.h"
+
+using namespace pcx_format;
 
 namespace {
-
-constexpr std::uint8_t kRunFlag = 0xC0;
-constexpr std::uint8_t kPaletteMarker = 0x0C;
 
 PaletteBlock MakePaletteBlock(PaletteKind kind)
 {
@@ -30,9 +33,229 @@ void AppendRun(std::uint32_t count, std::uint8_t value, std::vector<std::uint8_t
     if (count == 1 && value < kRunFlag) {
         out.push_back(value);
     } else {
-        out.push_back(static_cast<std::uint8_t>(kRunFlag | (count & 0x3F)));
+        out.push_back(static_cast<std::uint8_t>(kRunFlag | (count & kRunLengthMask)));
         out.push_back(value);
     }
+}
+
+namespace {
+
+// For each 8-bit mask, the word whose byte j is 0xFF where bit j is set.
+constexpr std::array<std::uint64_t, 256> MakeByteMasks()
+{
+    std::array<std::uint64_t, 256> masks{};
+    for (std::size_t bits = 0; bits < 256; ++bits) {
+        for (std::size_t j = 0; j < 8; ++j) {
+            if ((bits >> j & 1) != 0) {
+                masks[bits] |= std::uint64_t{0xFF} << (8 * j);
+            }
+        }
+    }
+    return masks;
+}
+constexpr std::array<std::uint64_t, 256> kByteMasks = MakeByteMasks();
+
+// Stores the eight bytes of `word` with the low byte first, as LoadWord
+// reads them.
+inline void StoreWord(std::uint8_t* bytes, std::uint64_t word)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+// Recolours the 64 (or 63) bytes at `bytes`, which start at a run boundary,
+// to `out`; returns how many stream bytes were taken, and counts the runs of
+// two bytes among them in `runs`. A chunk never ends on
+// a run byte, so the next one starts at a run boundary too. Everything is
+// worked out for the whole chunk at once, as bit masks: which bytes are run
+// bytes (they stay, being 0xC0 + their run's length), which single pixels
+// grow to 0xC1 runs and which 0xC1 runs shrink. The bytes are kept in
+// eight-byte words throughout; a word without splice points is stored
+// whole, only a word with one is written byte by byte. May write up to
+// eight bytes past its output.
+std::size_t RecolorChunk(const std::uint8_t* bytes, const ByteMap& values, std::uint8_t*& out, std::size_t& runs)
+{
+    using namespace run_stream::byte_masks;
+    std::uint64_t words[8];
+    std::uint64_t mapped[8];
+    std::uint64_t runFlags = 0;
+    std::uint64_t shortRunBytes = 0;
+    std::uint64_t high = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        words[i] = LoadWord(bytes + 8 * i);
+        runFlags |= GatherTopBits(MarkRunFlags(words[i])) << (8 * i);
+        shortRunBytes |= GatherTopBits(MarkShortRunBytes(words[i])) << (8 * i);
+        std::uint64_t word = 0;
+        for (std::size_t j = 0; j < 8; ++j) {
+            word |= std::uint64_t{values[bytes[8 * i + j]]} << (8 * j);
+        }
+        mapped[i] = word;
+        high |= GatherTopBits(MarkRunFlags(word)) << (8 * i);
+    }
+    std::uint64_t runBytes = RunBytesOf(runFlags);
+    std::size_t length = 64;
+    if ((runBytes >> 63) != 0) {
+        runBytes &= ~(std::uint64_t{1} << 63);
+        length = 63;
+    }
+    runs = static_cast<std::size_t>(__builtin_popcountll(runBytes));
+    const std::uint64_t inChunk = length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << 63) - 1;
+    const std::uint64_t singles = ~(runBytes | runBytes << 1) & inChunk;
+    const std::uint64_t grows = singles & high;
+    const std::uint64_t shrinks = runBytes & shortRunBytes & ~(high >> 1);
+    const std::uint64_t marks = grows | shrinks;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const std::uint64_t keep = kByteMasks[(runBytes >> (8 * i)) & 0xFF];
+        const std::uint64_t word = (mapped[i] & ~keep) | (words[i] & keep);
+        const std::size_t inWord = i == 7 ? length - 56 : 8;
+        if (((marks >> (8 * i)) & 0xFF) == 0) {
+            StoreWord(out, word);
+            out += inWord;
+            continue;
+        }
+        // A grown single pixel gets a 0xC1 before it; a shrunk run's 0xC1
+        // is written and then written over.
+        for (std::size_t j = 0; j < inWord; ++j) {
+            const std::size_t grow = (grows >> (8 * i + j)) & 1;
+            const std::size_t shrink = (shrinks >> (8 * i + j)) & 1;
+            out[0] = kShortRunByte;
+            out[grow] = static_cast<std::uint8_t>(word >> (8 * j));
+            out += 1 + grow - shrink;
+        }
+    }
+    return length;
+}
+
+// One run per step, without a branch on the bytes: in dithered art the
+// kinds of run follow each other at random, and every mispredicted branch
+// would cost more than the step. A run is written as its first byte and its
+// new value; the first byte is written over by the value when it is not
+// needed, which is for a single pixel that stays below 0xC0 and for a 0xC1
+// run whose new value drops below it. Such a run byte keeps the run's own
+// length, since 0xC0 + (b AND 0x3F) is b.
+std::uint8_t* RecolorRunsOneByOne(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                  std::uint8_t* out)
+{
+    std::size_t pos = 0;
+    while (pos + 1 < size) {
+        const std::uint8_t byte = data[pos];
+        const std::size_t isRun = byte >= kRunFlag ? 1 : 0;
+        const std::uint8_t value = values[data[pos + isRun]];
+        const std::uint8_t first = isRun != 0 ? byte : kShortRunByte;
+        const std::size_t keepFirst = (value >= kRunFlag ? 1 : 0) | (isRun & (byte != kShortRunByte ? 1 : 0));
+        out[0] = first;
+        out[keepFirst] = value;
+        out += 1 + keepFirst;
+        pos += 1 + isRun;
+    }
+    if (pos < size) {
+        const std::uint8_t byte = data[pos];
+        if (byte >= kRunFlag) {
+            *out++ = byte;
+        } else if (values[byte] >= kRunFlag) {
+            *out++ = kShortRunByte;
+            *out++ = values[byte];
+        } else {
+            *out++ = values[byte];
+        }
+    }
+    return out;
+}
+
+// Where most runs take two bytes, as in flat areas and ramps, one run per
+// step with branches is quicker than the masks: the branches then follow
+// the same way almost every time. A 64-byte step with this many runs
+// switches to it, and it switches back when the runs it meets are mostly
+// single pixels.
+constexpr std::size_t kLongRunsChunk = 26;
+constexpr std::size_t kLongRunsMargin = 12;
+
+// Recolours the runs of data[pos] until at or past `end`, one at a time;
+// returns where it stopped, a run boundary, and counts the runs of two
+// bytes in `runs`. REQUIRES: a byte follows `end`.
+std::size_t RecolorLongRuns(const std::uint8_t* data, std::size_t pos, std::size_t end, const ByteMap& values,
+                            std::uint8_t*& out, std::size_t& runs)
+{
+    std::uint8_t* cursor = out;
+    std::size_t twoByteRuns = 0;
+    while (pos < end) {
+        const std::uint8_t byte = data[pos];
+        if (byte >= kRunFlag) {
+            const std::uint8_t value = values[data[pos + 1]];
+            *cursor = byte;
+            cursor += byte != kShortRunByte || value >= kRunFlag ? 1 : 0;
+            *cursor++ = value;
+            pos += 2;
+            ++twoByteRuns;
+        } else {
+            const std::uint8_t value = values[byte];
+            *cursor = kShortRunByte;
+            cursor += value >= kRunFlag ? 1 : 0;
+            *cursor++ = value;
+            pos += 1;
+        }
+    }
+    out = cursor;
+    runs = twoByteRuns;
+    return pos;
+}
+
+}  // namespace
+
+// The stream goes 64 bytes at a time while at least 128 remain: the 64 or
+// more bytes after a chunk give at least 32 bytes of output, which cover
+// what a chunk writes past its own. A step goes by masks or, where the runs
+// are long, run by run with branches. The rest goes one run at a time.
+std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
+{
+    std::size_t pos = 0;
+    bool longRuns = false;
+    while (size >= 128 && size - pos >= 128) {
+        std::size_t runs = 0;
+        if (longRuns) {
+            const std::size_t start = pos;
+            pos = RecolorLongRuns(data, pos, pos + 64, values, out, runs);
+            longRuns = runs * 2 + kLongRunsMargin >= pos - start;
+        } else {
+            pos += RecolorChunk(data + pos, values, out, runs);
+            longRuns = runs >= kLongRunsChunk;
+        }
+    }
+    return RecolorRunsOneByOne(data + pos, size - pos, values, out);
+}
+
+std::uint8_t* RecolorPixels(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        out[i] = values[data[i]];
+    }
+    return out + size;
+}
+
+ValueSet PixelValues(const std::uint8_t* data, std::size_t size, bool uncompressed)
+{
+    ValueSet present{};
+    std::size_t pos = 0;
+    while (pos < size) {
+        const std::uint8_t byte = data[pos];
+        if (uncompressed || byte < kRunFlag) {
+            present[byte] = true;
+            pos += 1;
+        } else {
+            if (pos + 1 < size) {
+                present[data[pos + 1]] = true;
+            }
+            pos += 2;
+        }
+    }
+    return present;
+}
+
+bool IsUncompressedHeader(const std::vector<std::uint8_t>& header)
+{
+    return header.size() > kEncodingOffset && header[kEncodingOffset] == kUncompressed;
 }
 
 const PaletteBlock& GetPaletteBlock(PaletteKind kind)

@@ -12,22 +12,13 @@
 #include "palette/Palette.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/RecolorPlan.h"
+#include "pcx/PcxFormat.h"
 #include "pcx/ValueMap.h"
 #include "tables/RemapTable.h"
 
-namespace {
+using namespace pcx_format;
 
-constexpr std::size_t kHeaderSize = 128;
-constexpr std::size_t kPaletteSize = 768;
-constexpr std::size_t kTrailerSize = kPaletteSize + 1;
-constexpr std::size_t kMinimumFileSize = kHeaderSize + kTrailerSize;
-constexpr std::uint8_t kManufacturer = 0x0A;
-constexpr std::uint8_t kVersion = 5;
-constexpr std::uint8_t kBitsPerPixel = 8;
-constexpr std::uint8_t kColorPlanes = 1;
-constexpr std::size_t kPlanesOffset = 65;
-constexpr std::uint8_t kPaletteMarker = 0x0C;
-constexpr std::uint8_t kRunFlag = 0xC0;
+namespace {
 
 const char* PaletteWord(PaletteKind kind)
 {
@@ -51,19 +42,21 @@ void ReportMissingColors(const std::string& outputName, PaletteKind kind)
                " palette lacks.");
 }
 
-// Writes the whole file in one call; a failed write leaves no partial file.
-// "could write image file." lacks its "not" but stays as it is: scripts match
-// the text (docs/HACKING.md).
+// Writes the whole file with one write: an unbuffered C stream hands a
+// large block to the system at once, where a file stream's buffer would cut
+// it into pieces of its own size (4 KB under WebAssembly, a call each). A
+// failed write leaves no partial file. "could write image file." lacks its
+// "not" but stays as it is: scripts match the text (docs/HACKING.md).
 void WriteFileBytes(const std::string& outputName, const std::uint8_t* bytes, std::size_t size)
 {
-    std::ofstream file(outputName, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) {
+    std::FILE* file = std::fopen(outputName.c_str(), "wb");
+    if (file == nullptr) {
         PrintError("could write image file.");
         return;
     }
-    file.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-    file.close();
-    if (file.fail()) {
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    const bool written = std::fwrite(bytes, 1, size, file) == size;
+    if (std::fclose(file) != 0 || !written) {
         PrintError("could write image file.");
         RemovePartialFile(outputName);
     }
@@ -142,9 +135,9 @@ bool CPcxImage::HeaderIsSupported(const std::vector<std::uint8_t>& bytes)
 {
     if (bytes.size() < kHeaderSize || bytes[0] != kManufacturer) {
         Reject("not a pcx file.");
-    } else if (bytes[1] != kVersion) {
+    } else if (bytes[kVersionOffset] != kVersion) {
         Reject("unsupported version.");
-    } else if (bytes[3] != kBitsPerPixel) {
+    } else if (bytes[kBitsPerPixelOffset] != kBitsPerPixel) {
         Reject("invalid color depth.");
     } else if (bytes[kPlanesOffset] != kColorPlanes) {
         Reject("unsupported number of color planes.");
@@ -194,61 +187,45 @@ const std::string& CPcxImage::OutputStem() const
     return m_stem;
 }
 
+bool CPcxImage::IsUncompressed() const
+{
+    return IsUncompressedHeader(m_header);
+}
+
+// The refusal is settled before any byte is written: only a map between two
+// palettes lacks colours, and only then are the image's values looked at.
 bool CPcxImage::RecolorData(const CRemapTable& table, std::vector<std::uint8_t>& out) const
 {
     const ValueMap map = MakeValueMap(m_paletteKind, table);
-    const std::size_t size = m_data.size();
-    std::size_t pos = 0;
-    while (pos < size) {
-        const std::uint8_t byte = m_data[pos];
-        if (byte < kRunFlag) {
-            if (map.missing[byte]) {
-                return false;
-            }
-            AppendRun(1, map.values[byte], out);
-            pos += 1;
-        } else if (pos + 1 < size) {
-            const std::uint8_t value = m_data[pos + 1];
-            if (map.missing[value]) {
-                return false;
-            }
-            AppendRun(byte & 0x3F, map.values[value], out);
-            pos += 2;
-        } else {
-            // A run byte with no value byte after it ends the data; it is
-            // kept as it stands.
-            out.push_back(byte);
-            pos += 1;
-        }
+    if (map.missing.any() && map.Refuses(PixelValues(m_data.data(), m_data.size(), IsUncompressed()))) {
+        return false;
     }
+    const std::size_t base = out.size();
+    out.resize(base + RecoloredRunsBound(m_data.size()));
+    std::uint8_t* const start = out.data() + base;
+    const std::uint8_t* end = IsUncompressed() ? RecolorPixels(m_data.data(), m_data.size(), map.values, start)
+                                               : RecolorRuns(m_data.data(), m_data.size(), map.values, start);
+    out.resize(base + static_cast<std::size_t>(end - start));
     return true;
 }
 
 void CPcxImage::WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const
 {
-    const std::string outputName = OutputName(tableIndex);
-    std::vector<std::uint8_t> out;
-    out.reserve(m_header.size() + 2 * m_data.size() + kTrailerSize);
-    out.insert(out.end(), m_header.begin(), m_header.end());
-    if (!RecolorData(table, out)) {
-        ReportMissingColors(outputName, table.m_paletteKind);
+    std::vector<std::uint8_t> file(m_header);
+    if (!RecolorData(table, file)) {
+        ReportMissingColors(OutputName(tableIndex), table.m_paletteKind);
         return;
     }
     const PaletteBlock& palette = GetPaletteBlock(table.m_paletteKind);
-    out.insert(out.end(), palette.begin(), palette.end());
-    WriteFileBytes(outputName, out.data(), out.size());
+    file.insert(file.end(), palette.begin(), palette.end());
+    WriteFileBytes(OutputName(tableIndex), file.data(), file.size());
 }
 
-void CPcxImage::WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table, CRecolorPlan& plan) const
+void CPcxImage::WriteRecolored(std::uint32_t tableIndex, const ValueMap& map, CRecolorPlan& plan) const
 {
-    if (&plan.Image() != this) {
-        WriteRecolored(tableIndex, table);
+    if (!plan.BuildFile(map)) {
+        ReportMissingColors(OutputName(tableIndex), map.paletteKind);
         return;
     }
-    const std::string outputName = OutputName(tableIndex);
-    if (!plan.BuildFile(table)) {
-        ReportMissingColors(outputName, table.m_paletteKind);
-        return;
-    }
-    WriteFileBytes(outputName, plan.File().data(), plan.File().size());
+    WriteFileBytes(OutputName(tableIndex), plan.File().data(), plan.File().size());
 }

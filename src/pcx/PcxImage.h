@@ -2,13 +2,7 @@
 // trailing 256-colour palette equals one of the built-in palettes. The header
 // and the run-length-encoded pixel bytes are kept exactly as read; pixels are
 // never decoded, recolouring works on the run stream directly.
-//
-// File layout, L the file length:
-//   0        128 bytes  header (byte 0 = 0x0A, 1 = version 5, 3 = 8 bits
-//                       per pixel, 65 = 1 colour plane)
-//   128      L - 897    encoded pixel data
-//   L - 769  1          palette marker 0x0C
-//   L - 768  768        palette: red, green, blue of indices 0 to 255
+// The file layout is that of PcxFormat.h.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +13,7 @@
 
 class CRecolorPlan;
 struct CRemapTable;
+struct ValueMap;
 
 /// A loaded image; a plain value type.
 class CPcxImage {
@@ -39,16 +34,22 @@ public:
     bool DetectPalette(const std::uint8_t* palette);
 
     /// Writes the image recoloured by `table` as NAME_INDEX.pcx beside the
-    /// input. Failures print one "Error: " line and leave no partial file.
+    /// input, with one write. Failures print one "Error: " line and leave
+    /// no partial file.
     void WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const;
-    /// The same, with the file built by `plan` (see CRecolorPlan), which
-    /// keeps it for the next table. A plan made for another image is not
-    /// used.
-    void WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table, CRecolorPlan& plan) const;
-    /// Appends the run stream of m_data, every pixel remapped through
-    /// `table`, to `out`. Returns false when a pixel's colour has no index
-    /// in the table's palette (`out` is then incomplete).
+    /// The same for the table of `map`, with the file built by `plan` (see
+    /// CRecolorPlan), which keeps it for the next table.
+    /// REQUIRES: `plan` was made from this image's header, data and kind.
+    void WriteRecolored(std::uint32_t tableIndex, const ValueMap& map, CRecolorPlan& plan) const;
+    /// Appends m_data with every pixel remapped through `table` to `out`:
+    /// run by run for a run-length-encoded image, byte for byte for an
+    /// uncompressed one (see IsUncompressed). Returns false when a pixel's
+    /// colour has no index in the table's palette (`out` is then
+    /// incomplete).
     bool RecolorData(const CRemapTable& table, std::vector<std::uint8_t>& out) const;
+    /// Returns true iff the header's encoding byte is 0: every data byte is
+    /// then one pixel, as tools write PCX files without compression.
+    bool IsUncompressed() const;
 
     /// Returns the output name for `tableIndex`: the name without ".pcx",
     /// then "_", the index in decimal and ".pcx".

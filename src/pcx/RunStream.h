@@ -2,8 +2,7 @@
 // a block of the stream at a time. A value byte is reported with its key,
 // kind * 256 + value, where the kind tells the run it belongs to.
 //
-// Stream format: a byte of 0xC0 or more starts a run, its low six bits the
-// length and the next byte the value; any other byte is one pixel.
+// The stream format is that of PcxFormat.h.
 #pragma once
 
 #include <algorithm>
@@ -11,13 +10,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pcx/PcxFormat.h"
+
 namespace run_stream {
 
-constexpr std::uint8_t kRunFlag = 0xC0;
-constexpr std::uint8_t kShortRunByte = 0xC1;
+using pcx_format::kRunFlag;
+using pcx_format::kShortRunByte;
 
 // The kinds of run a value byte belongs to. Only the first two can change
-// length, and each only one way.
+// length, and each only one way. The pixels of an uncompressed image are of
+// the third kind: they never change length.
 constexpr std::size_t kSinglePixel = 0;  // a byte below 0xC0
 constexpr std::size_t kShortRun = 1;     // 0xC1 and the value
 constexpr std::size_t kLongRun = 2;      // any other run byte and the value
@@ -144,6 +146,17 @@ void DecodeBlock(const std::uint8_t* data, std::size_t start, std::size_t end, V
         VisitMarked(longValues, data, base, kLongRun, visit);
         carriedShort = shortRuns >> 63;
         carriedLong = longRuns >> 63;
+    }
+}
+
+// Calls visit(kLongRun * 256 + data[pos], pos) for each byte of data[start]
+// up to `end`: the pixels of an uncompressed image, which keep their length
+// whatever their value.
+template <typename Visit>
+void DecodePixels(const std::uint8_t* data, std::size_t start, std::size_t end, Visit&& visit)
+{
+    for (std::size_t pos = start; pos < end; ++pos) {
+        visit(kLongRun * 256 + data[pos], pos);
     }
 }
 

@@ -3,9 +3,23 @@
 #include "palette/Palette.h"
 #include "tables/RemapTable.h"
 
+bool ValueMap::Refuses(const ValueSet& present) const
+{
+    if (missing.none()) {
+        return false;
+    }
+    for (std::size_t v = 0; v < 256; ++v) {
+        if (missing[v] && present[v]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 ValueMap MakeValueMap(PaletteKind imageKind, const CRemapTable& table)
 {
     ValueMap map;
+    map.paletteKind = table.m_paletteKind;
     // Within one palette every index keeps its colour.
     if (imageKind == table.m_paletteKind) {
         for (std::size_t v = 0; v < 256; ++v) {
@@ -24,14 +38,12 @@ ValueMap MakeValueMap(PaletteKind imageKind, const CRemapTable& table)
     return map;
 }
 
-ValueSet MappedValues(PaletteKind imageKind, const std::vector<CRemapTable>& tables)
+std::vector<ValueMap> MakeValueMaps(PaletteKind imageKind, const std::vector<CRemapTable>& tables)
 {
-    ValueSet mapped{};
+    std::vector<ValueMap> maps;
+    maps.reserve(tables.size());
     for (const CRemapTable& table : tables) {
-        const ValueMap map = MakeValueMap(imageKind, table);
-        for (std::size_t v = 0; v < 256; ++v) {
-            mapped[v] = mapped[v] || map.values[v] != v;
-        }
+        maps.push_back(MakeValueMap(imageKind, table));
     }
-    return mapped;
+    return maps;
 }

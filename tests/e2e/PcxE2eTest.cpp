@@ -7,7 +7,10 @@
 #include <csignal>
 #endif
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "support/PcxFixture.h"
 #include "support/ProgramRunner.h"
 #include "support/ScratchDir.h"
+#include "palette/Palette.h"
 
 namespace {
 
@@ -249,6 +253,67 @@ TEST(PcxE2eTest, AnImageThatFailsToLoadStopsTheRunBeforeAnythingIsWritten)
     for (const E2eCase& c : cases) {
         CheckE2eCase(c);
     }
+}
+
+// An uncompressed fixture of tests/e2e/fixtures, written by a real tool
+// (see make_uncompressed.sh there).
+std::string Fixture(const std::string& name)
+{
+    std::ifstream file(std::string(TINTBROOK_SOURCE_DIR) + "/tests/e2e/fixtures/" + name, std::ios::binary);
+    EXPECT_TRUE(file.is_open()) << name;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The file an uncompressed image must give: its header and data length
+// kept, each data byte moved by colour into the table's palette and then
+// mapped through `pairs`, and the table's palette block.
+std::string RecoloredByteForByte(const std::string& file, PaletteKind imageKind, PaletteKind tableKind,
+                                 const std::map<int, int>& pairs)
+{
+    const CPalette source(imageKind);
+    const CPalette target(tableKind);
+    std::string out = file.substr(0, 128);
+    for (std::size_t i = 128; i + 769 < file.size(); ++i) {
+        const std::uint32_t moved = target.FindColor(source.Entry(static_cast<std::uint8_t>(file[i])));
+        const auto pair = pairs.find(static_cast<int>(moved));
+        out += static_cast<char>(pair == pairs.end() ? moved : pair->second);
+    }
+    out += '\x0C';
+    return out + AsText(PaletteBytes(tableKind));
+}
+
+// GraphicsMagick and ImageMagick write PCX files with encoding byte 0: every
+// data byte is one pixel, also those of 0xC0 and above. Each byte is
+// recoloured on its own and nothing shifts, whichever side of 0xC0 its
+// value moves to.
+TEST(PcxE2eTest, UncompressedImagesFromToolsAreRecolouredByteForByte)
+{
+    const std::string allValues = Fixture("gm-all-values.pcx");
+    const std::string winOdd = Fixture("im-win-odd.pcx");
+    ASSERT_EQ(allValues.size(), 897u + 256u);
+    ASSERT_EQ(allValues[2], '\0');
+    ASSERT_EQ(winOdd[2], '\0');
+    EXPECT_EQ(std::set<char>(allValues.begin() + 128, allValues.end() - 769).size(), 256u);
+
+    // Single pixels across 0xC0 both ways, and a run-byte value kept.
+    const std::string options =
+        "[replace]\nfrom = 0x20 0xC8 0x05 0xC1\nto = 0xC9 0x10 0xD0 0xC1\npalette = dos\n"
+        "[replace]\nfrom = 0xD7 0xE0\nto = 0x30 0xBF\n";
+    const std::map<int, int> dosPairs = {{0x20, 0xC9}, {0xC8, 0x10}, {0x05, 0xD0}};
+    const std::map<int, int> winPairs = {{0xD7, 0x30}, {0xE0, 0xBF}};
+    const E2eCase c{
+        "a DOS image of every index and a Windows image, a DOS and a Windows table",
+        {{"opt.ini", options}, {"all.pcx", allValues}, {"odd.pcx", winOdd}},
+        {"-c", "opt.ini", "-a", "all.pcx", "-a", "odd.pcx"},
+        Written(options, {1, 1}, 4) +
+            "Error: cannot write all_1.pcx: the image uses colors that the win palette lacks.\n",
+        {{"recolor.txt", Block("0x20 0xC8 0x05 0xC1", "0xC9 0x10 0xD0 0xC1", dosPairs) +
+                             Block("0xD7 0xE0", "0x30 0xBF", winPairs)},
+         {"all_0.pcx", RecoloredByteForByte(allValues, kDos, kDos, dosPairs)},
+         {"odd_0.pcx", RecoloredByteForByte(winOdd, kWin, kDos, dosPairs)},
+         {"odd_1.pcx", RecoloredByteForByte(winOdd, kWin, kWin, winPairs)}},
+    };
+    CheckE2eCase(c);
 }
 
 // Ten tables of one replace option, each mapping 1 to 10 + j, applied to

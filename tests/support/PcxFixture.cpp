@@ -48,3 +48,22 @@ std::string AsText(const Bytes& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
 }
+
+CPcxImage MakeImage(PaletteKind kind, const Bytes& data, const std::string& name)
+{
+    CPcxImage image(name);
+    image.m_paletteKind = kind;
+    image.m_header = MakePcxHeader();
+    image.m_data = data;
+    return image;
+}
+
+CRemapTable MakeTable(PaletteKind kind, const std::vector<std::pair<int, int>>& pairs)
+{
+    CRemapTable table;
+    table.m_paletteKind = kind;
+    for (const auto& [source, target] : pairs) {
+        table.SetPair(source, target);
+    }
+    return table;
+}

@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "palette/PaletteKind.h"
+#include "pcx/PcxImage.h"
+#include "tables/RemapTable.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -22,3 +25,28 @@ std::string AsText(const Bytes& bytes);
 
 /// The 768 palette bytes of the built-in palette of `kind`.
 Bytes PaletteBytes(PaletteKind kind);
+
+/// A loaded image of `kind` named `name` holding `data`, with the header of
+/// MakePcxHeader (run-length encoded).
+CPcxImage MakeImage(PaletteKind kind, const Bytes& data, const std::string& name = "test.pcx");
+
+/// A table of `kind` that starts as the identity and takes the given
+/// (source, target) pairs.
+CRemapTable MakeTable(PaletteKind kind, const std::vector<std::pair<int, int>>& pairs = {});
+
+/// The bytes as two-digit hexadecimal numbers between spaces, "C1 C8 07",
+/// so that a failed comparison shows them.
+template <typename ByteRange>
+std::string Hex(const ByteRange& bytes)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
+    }
+    return text;
+}
