@@ -4,7 +4,8 @@
 // the page's own thread never waits for a run.
 'use strict';
 
-importScripts('site.js', 'tintbrook.js', 'job.js', 'pcx-view.js', 'studio-text.js', 'vendor/fflate.js');
+importScripts('site.js', 'tintbrook.js', 'tintbrook-check.js', 'job.js', 'pcx-view.js', 'studio-text.js',
+              'vendor/fflate.js');
 
 const kThumbnailSide = 256;
 // The bundled images, run under the tables when no image is loaded, to learn
@@ -28,11 +29,7 @@ let starting = null;
 
 function ready() {
   starting = starting || (async () => {
-    state.session = await startSession(createTintbrook);
-    if (self.TintbrookSite.checker) {
-      importScripts('tintbrook-check.js');
-      state.checker = await startSession(createTintbrookCheck);
-    }
+    [state.session, state.checker] = await Promise.all([startSession(createTintbrook), startSession(createTintbrookCheck)]);
   })();
   return starting;
 }
@@ -230,11 +227,21 @@ async function probePalettes(optionName, optionBytes, tableCount) {
   return tablePalettes(byName(job.files), Object.keys(probes), tableCount);
 }
 
+// The checker's lines for the option file and every loaded image, given as
+// the program's command line; after an abort the instance is replaced.
 async function runChecker(optionName, optionBytes) {
-  if (!state.checker) {
-    return [];
+  const args = ['-c', optionName];
+  const inputs = { [optionName]: optionBytes };
+  for (const image of state.images) {
+    inputs[image.name] = image.bytes;
+    args.push('-a', image.name);
   }
-  return state.checker.run([optionName], { [optionName]: optionBytes }).lines;
+  const job = state.checker.run(args, inputs);
+  if (job.failure) {
+    state.checker = await startSession(createTintbrookCheck);
+    return job.lines.concat('(The checker stopped: ' + job.failure + ')');
+  }
+  return job.lines;
 }
 
 async function run(message) {
@@ -289,9 +296,12 @@ async function run(message) {
   shownTables.forEach((table, i) => {
     table.strip = places[cells.length + i];
   });
+  const checkStarted = performance.now();
+  const checkLines = await runChecker(message.optionName, optionBytes);
+  const checkMs = performance.now() - checkStarted;
   self.postMessage({
     type: 'result', id: message.id, lines: job.lines, failure: job.failure,
-    findings: await runChecker(message.optionName, optionBytes),
+    checkLines: checkLines, checkMs: checkMs,
     tableFile: tableFile && tableFile.name, written: job.files.map((file) => file.name),
     tables: shownTables, cells: cells, engineMs: engineMs, workerMs: performance.now() - started,
   });
