@@ -239,7 +239,8 @@ async function startRun() {
     await new Promise(requestAnimationFrame);
     const drawnAt = performance.now();
     studio.runs += 1;
-    studio.last = { optionText, editedAt, startedAt, drawnAt, engineMs: result.engineMs, workerMs: result.workerMs };
+    studio.last = { optionText, editedAt, startedAt, drawnAt, engineMs: result.engineMs, checkMs: result.checkMs,
+                    workerMs: result.workerMs };
     const errors = result.lines.some((line) => line.startsWith('Error: '));
     setStatus(result.failure ? 'failed' : errors ? 'errors' : 'ready', statusText(result, errors, drawnAt - startedAt));
   } catch (error) {

@@ -97,7 +97,10 @@ function sheetOf(kind, pictures) {
   if (present.length === 0) {
     return pictures.map(() => null);
   }
-  const width = Math.max(kSheetWidth, ...present.map((picture) => picture.width));
+  // No wider than the pictures need: a few small ones make a small sheet,
+  // quicker to fill, to encode and for the page to decode.
+  const needed = present.reduce((sum, picture) => sum + picture.width + 1, -1);
+  const width = Math.max(Math.min(kSheetWidth, needed), ...present.map((picture) => picture.width));
   let x = 0;
   let y = 0;
   let lineHeight = 0;
