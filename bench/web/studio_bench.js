@@ -13,6 +13,10 @@
 //   at a time meanwhile (long tasks of 50 ms or more, and the longest gap
 //   between two animation frames).
 //
+// For the edit and for W1 it also gives the time of the checker's run in the
+// worker (a part of the time to redrawn), and it states the sizes of the
+// program's and the checker's modules.
+//
 //   node bench/web/studio_bench.js SITE-DIR WORK-DIR [--runs N]
 'use strict';
 
@@ -202,6 +206,7 @@ async function bigImage(browser, url, options, imageUrl) {
   const values = [];
   const longest = [];
   const gaps = [];
+  const check = [];
   for (let i = 0; i < Math.min(kRuns, 3); ++i) {
     const { context, page } = await openStudio(browser, url);
     await setOptionText(page, options);
@@ -224,12 +229,13 @@ async function bigImage(browser, url, options, imageUrl) {
     };
     const last = await setOnlyImage(page, imageUrl, 'w1.pcx', watch);
     values.push(last.drawnAt - handedAt);
+    check.push(last.checkMs);
     const watched = await page.evaluate(() => ({ tasks: window.benchLongTasks, gap: window.benchGap }));
     longest.push(Math.max(0, ...watched.tasks));
     gaps.push(watched.gap);
     await context.close();
   }
-  return { values, longest, gaps };
+  return { values, longest, gaps, check };
 }
 
 function row(name, value, target, met) {
@@ -257,6 +263,7 @@ function row(name, value, target, met) {
     row('  slowest key to redrawn of ' + edit.typed.length, ms(Math.max(...edit.typed)), '');
     row(`640x480 sprite, ${small.tables} tables: run to redrawn`, ms(median(small.values)), '<= 500 ms', median(small.values) <= 500);
     row('4000x4000 (W1), 64 tables: image to redrawn', ms(median(big.values)), '');
+    row('  of it the checker, in the worker', ms(median(big.check)), '');
     row('  longest main-thread task meanwhile', ms(Math.max(...big.longest)), '<= 50 ms', Math.max(...big.longest) <= 50);
     row('  longest gap between two frames', ms(Math.max(...big.gaps)), '');
     for (const module of ['tintbrook', 'tintbrook-check']) {
