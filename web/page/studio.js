@@ -273,7 +273,7 @@ function showResult(result) {
   studio.findings = TintbrookText.readFindings(result.checkLines);
   studio.marks = TintbrookText.lineMarks(result.lines, studio.findings, studio.optionName);
   drawMarks();
-  showFindings(studio.findings);
+  showFindings(studio.findings, result.checkProblem);
   showTables(result.tables);
   showGrid(result);
   $('table-file-name').textContent = result.tableFile || 'tables';
@@ -314,9 +314,13 @@ function showConsole(result) {
 
 // The checker's findings, in its order (a note after the finding it
 // explains); those at a line of the option file go there when chosen.
-function showFindings(findings) {
+// `problem` says why the checker could not check, or is null.
+function showFindings(findings, problem) {
   const list = $('findings');
   list.replaceChildren();
+  if (problem) {
+    list.appendChild(element('li', 'finding-error', 'The checker could not check: ' + problem));
+  }
   const counts = { error: 0, warning: 0, note: 0 };
   for (const finding of findings) {
     counts[finding.severity] += 1;
@@ -333,7 +337,7 @@ function showFindings(findings) {
     }
     list.appendChild(item);
   }
-  if (findings.length === 0) {
+  if (findings.length === 0 && !problem) {
     list.appendChild(element('li', 'empty', 'No findings.'));
   }
   $('findings-count').textContent = counts.error + ' error(s), ' + counts.warning + ' warning(s)';

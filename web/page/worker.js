@@ -8,6 +8,8 @@ importScripts('site.js', 'tintbrook.js', 'tintbrook-check.js', 'job.js', 'pcx-vi
               'vendor/fflate.js');
 
 const kThumbnailSide = 256;
+// The checker's exit status when it could not check at all.
+const kCheckCannotRun = 2;
 // The bundled images, run under the tables when no image is loaded, to learn
 // each table's palette from the image written with it.
 const kProbeImages = ['truck.pcx', 'house.pcx'];
@@ -230,8 +232,10 @@ async function probePalettes(optionName, optionBytes, tableCount) {
   return tablePalettes(byName(job.files), Object.keys(probes), tableCount);
 }
 
-// The checker's lines for the option file and every loaded image, given as
-// the program's command line; after an abort the instance is replaced.
+// The checker's run on the option file and every loaded image, given as
+// the program's command line: {lines, problem}, its console lines and why
+// it could not check (an abort, after which the instance is replaced, or
+// its own error lines), or null.
 async function runChecker(optionName, optionBytes) {
   const args = ['-c', optionName];
   const inputs = { [optionName]: optionBytes };
@@ -242,9 +246,9 @@ async function runChecker(optionName, optionBytes) {
   const job = state.checker.run(args, inputs);
   if (job.failure) {
     state.checker = await startSession(createTintbrookCheck);
-    return job.lines.concat('(The checker stopped: ' + job.failure + ')');
+    return { lines: job.lines, problem: 'it stopped (' + job.failure + ')' };
   }
-  return job.lines;
+  return { lines: job.lines, problem: job.status === kCheckCannotRun ? job.errLines.join(' ') : null };
 }
 
 async function run(message) {
@@ -300,11 +304,11 @@ async function run(message) {
     table.strip = places[cells.length + i];
   });
   const checkStarted = performance.now();
-  const checkLines = await runChecker(message.optionName, optionBytes);
+  const check = await runChecker(message.optionName, optionBytes);
   const checkMs = performance.now() - checkStarted;
   self.postMessage({
     type: 'result', id: message.id, lines: job.lines, failure: job.failure,
-    checkLines: checkLines, checkMs: checkMs,
+    checkLines: check.lines, checkProblem: check.problem, checkMs: checkMs,
     tableFile: tableFile && tableFile.name, written: job.files.map((file) => file.name),
     tables: shownTables, cells: cells, engineMs: engineMs, workerMs: performance.now() - started,
   });
