@@ -18,8 +18,8 @@ ctest --test-dir build-windows --output-on-failure -j "$jobs"
 awk '/^\[ RUN      \]/ { test = $4 } /: Skipped$/ { getline reason; print "Skipped on Windows: " test ": " reason }' \
   build-windows/Testing/Temporary/LastTest.log
 
-# The browser studio: its WebAssembly module against the native program under
-# Node, then the page in headless Chromium.
+# The browser studio: its WebAssembly modules against the native program and
+# checker under Node, then the page in headless Chromium.
 bash scripts/build-web.sh
 node --test web/tests/*.test.js
 

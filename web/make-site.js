@@ -1,7 +1,7 @@
-// Puts the studio's static site together: the page, the program's
-// WebAssembly module, the zip library, the bundled examples, and site.js,
-// which lists every file (for the service worker's offline store) under a
-// version made from their contents.
+// Puts the studio's static site together: the page, the WebAssembly
+// modules of the program and of its checker, the zip library, the bundled
+// examples, and site.js, which lists every file (for the service worker's
+// offline store) under a version made from their contents.
 //
 //   node web/make-site.js WASM-BUILD-DIR SITE-DIR
 'use strict';
@@ -21,14 +21,12 @@ const copies = [
   ...fs.readdirSync(path.join(webDir, 'page')).map((name) => [path.join(webDir, 'page', name), name]),
   [path.join(buildDir, 'tintbrook.js'), 'tintbrook.js'],
   [path.join(buildDir, 'tintbrook.wasm'), 'tintbrook.wasm'],
+  [path.join(buildDir, 'tintbrook-check.js'), 'tintbrook-check.js'],
+  [path.join(buildDir, 'tintbrook-check.wasm'), 'tintbrook-check.wasm'],
   [path.join(webDir, 'node_modules/fflate/umd/index.js'), 'vendor/fflate.js'],
   [path.join(webDir, 'node_modules/fflate/LICENSE'), 'vendor/fflate-LICENSE'],
   ...kExamples.concat(kImages).map((name) => [path.join(examplesDir, name), 'examples/' + name]),
 ];
-const checker = path.join(buildDir, 'tintbrook-check.js');
-if (fs.existsSync(checker)) {
-  copies.push([checker, 'tintbrook-check.js'], [checker.replace(/\.js$/, '.wasm'), 'tintbrook-check.wasm']);
-}
 
 fs.rmSync(siteDir, { recursive: true, force: true });
 const hash = crypto.createHash('sha256');
@@ -42,7 +40,6 @@ const site = {
   files: ['./'].concat(copies.map(([, to]) => to), ['site.js']),
   examples: kExamples,
   images: kImages,
-  checker: fs.existsSync(checker),
 };
 fs.writeFileSync(path.join(siteDir, 'site.js'),
   '// Written by make-site.js: what the site holds.\nself.TintbrookSite = ' + JSON.stringify(site, null, 1) + ';\n');

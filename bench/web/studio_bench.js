@@ -13,6 +13,10 @@
 //   at a time meanwhile (long tasks of 50 ms or more, and the longest gap
 //   between two animation frames).
 //
+// For the edit and for W1 it also gives the time of the checker's run in the
+// worker (a part of the time to redrawn), and it states the sizes of the
+// program's and the checker's modules.
+//
 //   node bench/web/studio_bench.js SITE-DIR WORK-DIR [--runs N]
 'use strict';
 
@@ -173,6 +177,7 @@ async function edits(browser, url) {
   const { context, page } = await openStudio(browser, url);
   const typed = [];
   const run = [];
+  const check = [];
   await page.click('#option-text');
   await page.keyboard.press('Control+End');
   for (let i = 0; i < kRuns * 3; ++i) {
@@ -181,9 +186,10 @@ async function edits(browser, url) {
     const last = await waitForRuns(page, runs + 1);
     typed.push(last.drawnAt - last.editedAt);
     run.push(last.drawnAt - last.startedAt);
+    check.push(last.checkMs);
   }
   await context.close();
-  return { typed, run };
+  return { typed, run, check };
 }
 
 async function sprite(browser, url, options, spriteUrl) {
@@ -200,6 +206,7 @@ async function bigImage(browser, url, options, imageUrl) {
   const values = [];
   const longest = [];
   const gaps = [];
+  const check = [];
   for (let i = 0; i < Math.min(kRuns, 3); ++i) {
     const { context, page } = await openStudio(browser, url);
     await setOptionText(page, options);
@@ -222,12 +229,13 @@ async function bigImage(browser, url, options, imageUrl) {
     };
     const last = await setOnlyImage(page, imageUrl, 'w1.pcx', watch);
     values.push(last.drawnAt - handedAt);
+    check.push(last.checkMs);
     const watched = await page.evaluate(() => ({ tasks: window.benchLongTasks, gap: window.benchGap }));
     longest.push(Math.max(0, ...watched.tasks));
     gaps.push(watched.gap);
     await context.close();
   }
-  return { values, longest, gaps };
+  return { values, longest, gaps, check };
 }
 
 function row(name, value, target, met) {
@@ -246,21 +254,24 @@ function row(name, value, target, met) {
     const edit = await edits(browser, site.url);
     const small = await sprite(browser, site.url, options, work.url + 'sprite.pcx');
     const big = await bigImage(browser, site.url, options, w1Image);
-    const wasm = fs.statSync(path.join(siteDir, 'tintbrook.wasm')).size;
-    const gzipped = require('zlib').gzipSync(fs.readFileSync(path.join(siteDir, 'tintbrook.wasm')), { level: 9 }).length;
-    const js = fs.statSync(path.join(siteDir, 'tintbrook.js')).size;
     const ms = (value) => value.toFixed(0) + ' ms';
     console.log('Medians of ' + kRuns + ' runs (W1 of ' + big.values.length + '), headless Chromium ' + browser.version());
     row('First load, fresh context, to results drawn', ms(median(load)), '<= 1000 ms', median(load) <= 1000);
     row('Edit of the example: key to redrawn', ms(median(edit.typed)), '<= 50 ms', median(edit.typed) <= 50);
     row('  the run alone: request to redrawn', ms(median(edit.run)), '');
+    row('  of it the checker, in the worker', ms(median(edit.check)), '');
     row('  slowest key to redrawn of ' + edit.typed.length, ms(Math.max(...edit.typed)), '');
     row(`640x480 sprite, ${small.tables} tables: run to redrawn`, ms(median(small.values)), '<= 500 ms', median(small.values) <= 500);
     row('4000x4000 (W1), 64 tables: image to redrawn', ms(median(big.values)), '');
+    row('  of it the checker, in the worker', ms(median(big.check)), '');
     row('  longest main-thread task meanwhile', ms(Math.max(...big.longest)), '<= 50 ms', Math.max(...big.longest) <= 50);
     row('  longest gap between two frames', ms(Math.max(...big.gaps)), '');
-    row('Module: tintbrook.wasm', (wasm / 1024).toFixed(0) + ' KiB', (gzipped / 1024).toFixed(0) + ' KiB gzipped');
-    row('Module: tintbrook.js', (js / 1024).toFixed(0) + ' KiB', '');
+    for (const module of ['tintbrook', 'tintbrook-check']) {
+      const wasm = fs.readFileSync(path.join(siteDir, module + '.wasm'));
+      const gzipped = require('zlib').gzipSync(wasm, { level: 9 }).length;
+      row('Module: ' + module + '.wasm', (wasm.length / 1024).toFixed(0) + ' KiB', (gzipped / 1024).toFixed(0) + ' KiB gzipped');
+      row('Module: ' + module + '.js', (fs.statSync(path.join(siteDir, module + '.js')).size / 1024).toFixed(0) + ' KiB', '');
+    }
   } finally {
     await browser.close();
     await site.close();

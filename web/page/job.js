@@ -72,9 +72,19 @@
     }
 
     async start() {
-      const print = (line) => this.lines && this.lines.push(line);
+      const printTo = (stream) => (line) => {
+        if (this.lines) {
+          this.lines.push(line);
+          this[stream].push(line);
+        }
+      };
       this.module = await this.createTintbrook(Object.assign({}, this.moduleOptions, {
-        print: print, printErr: print,
+        print: printTo('outLines'), printErr: printTo('errLines'),
+        // A main() that returns ends in an exit; under Node the module's own
+        // handler would also set the exit code of the whole process.
+        quit: (status, toThrow) => {
+          throw toThrow;
+        },
       }));
       // Files that the instance holds before any job: never reported.
       this.baseline = new Set(listFiles(this.module.FS, '/', []));
@@ -86,7 +96,9 @@
     /// the console lines, the files the run wrote or changed as
     /// [{name, bytes}] in the order they were created (names relative to the
     /// job folder where they lie inside it), and the text of an abort of the
-    /// instance, or null. Every written file is removed again.
+    /// instance, or null; also {outLines, errLines}, the lines of standard
+    /// output and of standard error, and main's exit status. Every written
+    /// file is removed again.
     run(args, inputs) {
       const FS = this.module.FS;
       FS.mkdir(kJobDir);
@@ -95,13 +107,16 @@
         FS.writeFile(joinPath(kJobDir, name), bytes);
       }
       this.lines = [];
+      this.outLines = [];
+      this.errLines = [];
       let failure = null;
+      let status = null;
       try {
-        this.module.callMain(args.slice());
+        status = this.module.callMain(args.slice());
       } catch (error) {
         failure = String(error && error.message || error);
       }
-      const lines = this.lines;
+      const { lines, outLines, errLines } = this;
       this.lines = null;
       const files = this.collectWritten(inputs);
       FS.chdir('/');
@@ -111,7 +126,7 @@
           FS.unlink(path);
         }
       }
-      return { lines: lines, files: files, failure: failure };
+      return { lines, outLines, errLines, status, files, failure };
     }
 
     collectWritten(inputs) {

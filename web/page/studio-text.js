@@ -6,27 +6,43 @@
   'use strict';
 
   const kParsingError = /^Error: Parsing error at line (\d+)$/;
-  // A checker finding: FILE:LINE: error: TEXT or FILE:LINE: warning: TEXT.
-  const kFinding = /^(.*):(\d+): (error|warning): (.*)$/;
+  // A checker finding: FILE:LINE: SEVERITY: TEXT, or FILE: SEVERITY: TEXT
+  // for an image or the command line.
+  const kFinding = /^(.+?)(?::(\d+))?: (error|warning|note): (.*)$/;
   const kRecordStart = '-1 * 257 ';
 
   function baseName(path) {
     return path.slice(path.lastIndexOf('/') + 1);
   }
 
-  /// The editor lines that `lines` point at, for the option file named
-  /// `optionName`: [{line, severity, text}], line numbers from 1.
-  function lineMarks(lines, optionName) {
+  /// The findings among the checker's lines `lines` (its plan and summary
+  /// are left out): [{file, line, severity, text}], line 0 where the finding
+  /// names no line.
+  function readFindings(lines) {
+    const findings = [];
+    for (const text of lines) {
+      const finding = kFinding.exec(text);
+      if (finding) {
+        findings.push({ file: finding[1], line: Number(finding[2] || 0), severity: finding[3], text: finding[4] });
+      }
+    }
+    return findings;
+  }
+
+  /// The editor lines that the program's console lines `lines` and the
+  /// checker's `findings` point at, for the option file named `optionName`:
+  /// [{line, severity, text}], line numbers from 1.
+  function lineMarks(lines, findings, optionName) {
     const marks = [];
     for (const text of lines) {
       const parsing = kParsingError.exec(text);
       if (parsing) {
         marks.push({ line: Number(parsing[1]), severity: 'error', text: text });
-        continue;
       }
-      const finding = kFinding.exec(text);
-      if (finding && baseName(finding[1]) === baseName(optionName)) {
-        marks.push({ line: Number(finding[2]), severity: finding[3], text: finding[4] });
+    }
+    for (const finding of findings) {
+      if (baseName(finding.file) === baseName(optionName)) {
+        marks.push({ line: finding.line, severity: finding.severity, text: finding.text });
       }
     }
     return marks.filter((mark) => mark.line >= 1);
@@ -60,7 +76,7 @@
     return pairs;
   }
 
-  const api = { lineMarks: lineMarks, readTables: readTables, changedPairs: changedPairs };
+  const api = { readFindings: readFindings, lineMarks: lineMarks, readTables: readTables, changedPairs: changedPairs };
   if (typeof module === 'object' && module.exports) {
     module.exports = api;
   } else {

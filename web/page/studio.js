@@ -22,6 +22,7 @@ const studio = {
   rerun: false,
   editedAt: 0,
   result: null,
+  findings: [], // the checker's findings of the last run
   marks: [],
   // Read by the tests and the benchmark.
   runs: 0,
@@ -96,6 +97,26 @@ function lineHeight() {
   return parseFloat(getComputedStyle(editor).lineHeight);
 }
 
+const kSeverityRank = { note: 1, warning: 2, error: 3 };
+
+// The marks of each marked line, {line: {severity, text}}: the most severe
+// one's severity and every text, one a line.
+function marksByLine() {
+  const lines = new Map();
+  for (const mark of studio.marks) {
+    const seen = lines.get(mark.line);
+    if (!seen) {
+      lines.set(mark.line, { severity: mark.severity, text: mark.severity + ': ' + mark.text });
+      continue;
+    }
+    if (kSeverityRank[mark.severity] > kSeverityRank[seen.severity]) {
+      seen.severity = mark.severity;
+    }
+    seen.text += '\n' + mark.severity + ': ' + mark.text;
+  }
+  return lines;
+}
+
 function updateGutter() {
   const count = editor.value.split('\n').length;
   const lines = $('gutter-lines');
@@ -105,26 +126,45 @@ function updateGutter() {
   while (lines.childElementCount > count) {
     lines.lastChild.remove();
   }
-  const marked = new Map(studio.marks.map((mark) => [mark.line, mark]));
+  const marked = marksByLine();
   Array.from(lines.children).forEach((node, i) => {
     const mark = marked.get(i + 1);
     node.className = mark ? 'mark-' + mark.severity : '';
     node.title = mark ? mark.text : '';
   });
   syncScroll();
+  showCaretFinding();
 }
 
 function drawMarks() {
   const layer = $('marks');
   layer.replaceChildren();
   const height = lineHeight();
-  for (const mark of studio.marks) {
+  for (const [line, mark] of marksByLine()) {
     const bar = element('div', 'mark-' + mark.severity);
-    bar.style.top = (mark.line - 1) * height + 'px';
+    bar.style.top = (line - 1) * height + 'px';
     bar.title = mark.text;
     layer.appendChild(bar);
   }
   updateGutter();
+}
+
+function caretLine() {
+  return editor.value.slice(0, editor.selectionStart).split('\n').length;
+}
+
+// What the marks say about the line of the caret, under the editor, so that
+// a keyboard user reads them where they type.
+function showCaretFinding() {
+  const line = caretLine();
+  const mark = marksByLine().get(line);
+  const box = $('caret-finding');
+  const text = mark ? 'Line ' + line + ': ' + mark.text.replace(/\n/g, ' · ') : '';
+  if (box.textContent !== text) {
+    box.textContent = text;
+    box.title = mark ? mark.text : '';
+    box.className = 'caret-finding' + (mark ? ' mark-' + mark.severity : '');
+  }
 }
 
 function syncScroll() {
@@ -159,6 +199,9 @@ editor.addEventListener('input', () => {
   scheduleRun(kDebounceMs);
 });
 editor.addEventListener('scroll', syncScroll);
+for (const type of ['keyup', 'click', 'focus']) {
+  editor.addEventListener(type, showCaretFinding);
+}
 editor.addEventListener('keydown', (event) => {
   if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
     event.preventDefault();
@@ -196,7 +239,8 @@ async function startRun() {
     await new Promise(requestAnimationFrame);
     const drawnAt = performance.now();
     studio.runs += 1;
-    studio.last = { optionText, editedAt, startedAt, drawnAt, engineMs: result.engineMs, workerMs: result.workerMs };
+    studio.last = { optionText, editedAt, startedAt, drawnAt, engineMs: result.engineMs, checkMs: result.checkMs,
+                    workerMs: result.workerMs };
     const errors = result.lines.some((line) => line.startsWith('Error: '));
     setStatus(result.failure ? 'failed' : errors ? 'errors' : 'ready', statusText(result, errors, drawnAt - startedAt));
   } catch (error) {
@@ -226,8 +270,10 @@ function statusText(result, errors, ms) {
 function showResult(result) {
   studio.result = result;
   showConsole(result);
-  studio.marks = TintbrookText.lineMarks(result.lines.concat(result.findings), studio.optionName);
+  studio.findings = TintbrookText.readFindings(result.checkLines);
+  studio.marks = TintbrookText.lineMarks(result.lines, studio.findings, studio.optionName);
   drawMarks();
+  showFindings(studio.findings, result.checkProblem);
   showTables(result.tables);
   showGrid(result);
   $('table-file-name').textContent = result.tableFile || 'tables';
@@ -261,12 +307,40 @@ function showConsole(result) {
       addLine('(' + image.name + ' is left out of the run: ' + info.error.replace(/\n/g, ' ') + ')', 'line-note');
     }
   }
-  for (const text of result.findings) {
-    addLine(text, / error: /.test(text) ? 'line-error' : 'line-warning');
-  }
   if (result.failure) {
     addLine('(The engine stopped: ' + result.failure + ')', 'line-error');
   }
+}
+
+// The checker's findings, in its order (a note after the finding it
+// explains); those at a line of the option file go there when chosen.
+// `problem` says why the checker could not check, or is null.
+function showFindings(findings, problem) {
+  const list = $('findings');
+  list.replaceChildren();
+  if (problem) {
+    list.appendChild(element('li', 'finding-error', 'The checker could not check: ' + problem));
+  }
+  const counts = { error: 0, warning: 0, note: 0 };
+  for (const finding of findings) {
+    counts[finding.severity] += 1;
+    const item = element('li', 'finding-' + finding.severity);
+    const where = finding.line ? 'line ' + finding.line : finding.file;
+    const text = where + ': ' + finding.severity + ': ' + finding.text;
+    if (finding.line && finding.file === studio.optionName) {
+      const jump = element('button', '', text);
+      jump.type = 'button';
+      jump.addEventListener('click', () => goToLine(finding.line));
+      item.appendChild(jump);
+    } else {
+      item.textContent = text;
+    }
+    list.appendChild(item);
+  }
+  if (findings.length === 0 && !problem) {
+    list.appendChild(element('li', 'empty', 'No findings.'));
+  }
+  $('findings-count').textContent = counts.error + ' error(s), ' + counts.warning + ' warning(s)';
 }
 
 function tableTitle(table, index) {

@@ -4,9 +4,12 @@
 // the page's own thread never waits for a run.
 'use strict';
 
-importScripts('site.js', 'tintbrook.js', 'job.js', 'pcx-view.js', 'studio-text.js', 'vendor/fflate.js');
+importScripts('site.js', 'tintbrook.js', 'tintbrook-check.js', 'job.js', 'pcx-view.js', 'studio-text.js',
+              'vendor/fflate.js');
 
 const kThumbnailSide = 256;
+// The checker's exit status when it could not check at all.
+const kCheckCannotRun = 2;
 // The bundled images, run under the tables when no image is loaded, to learn
 // each table's palette from the image written with it.
 const kProbeImages = ['truck.pcx', 'house.pcx'];
@@ -28,11 +31,7 @@ let starting = null;
 
 function ready() {
   starting = starting || (async () => {
-    state.session = await startSession(createTintbrook);
-    if (self.TintbrookSite.checker) {
-      importScripts('tintbrook-check.js');
-      state.checker = await startSession(createTintbrookCheck);
-    }
+    [state.session, state.checker] = await Promise.all([startSession(createTintbrook), startSession(createTintbrookCheck)]);
   })();
   return starting;
 }
@@ -100,7 +99,10 @@ function sheetOf(kind, pictures) {
   if (present.length === 0) {
     return pictures.map(() => null);
   }
-  const width = Math.max(kSheetWidth, ...present.map((picture) => picture.width));
+  // No wider than the pictures need: a few small ones make a small sheet,
+  // quicker to fill, to encode and for the page to decode.
+  const needed = present.reduce((sum, picture) => sum + picture.width + 1, -1);
+  const width = Math.max(Math.min(kSheetWidth, needed), ...present.map((picture) => picture.width));
   let x = 0;
   let y = 0;
   let lineHeight = 0;
@@ -230,11 +232,23 @@ async function probePalettes(optionName, optionBytes, tableCount) {
   return tablePalettes(byName(job.files), Object.keys(probes), tableCount);
 }
 
+// The checker's run on the option file and every loaded image, given as
+// the program's command line: {lines, problem}, its console lines and why
+// it could not check (an abort, after which the instance is replaced, or
+// its own error lines), or null.
 async function runChecker(optionName, optionBytes) {
-  if (!state.checker) {
-    return [];
+  const args = ['-c', optionName];
+  const inputs = { [optionName]: optionBytes };
+  for (const image of state.images) {
+    inputs[image.name] = image.bytes;
+    args.push('-a', image.name);
   }
-  return state.checker.run([optionName], { [optionName]: optionBytes }).lines;
+  const job = state.checker.run(args, inputs);
+  if (job.failure) {
+    state.checker = await startSession(createTintbrookCheck);
+    return { lines: job.lines, problem: 'it stopped (' + job.failure + ')' };
+  }
+  return { lines: job.lines, problem: job.status === kCheckCannotRun ? job.errLines.join(' ') : null };
 }
 
 async function run(message) {
@@ -289,9 +303,12 @@ async function run(message) {
   shownTables.forEach((table, i) => {
     table.strip = places[cells.length + i];
   });
+  const checkStarted = performance.now();
+  const check = await runChecker(message.optionName, optionBytes);
+  const checkMs = performance.now() - checkStarted;
   self.postMessage({
     type: 'result', id: message.id, lines: job.lines, failure: job.failure,
-    findings: await runChecker(message.optionName, optionBytes),
+    checkLines: check.lines, checkProblem: check.problem, checkMs: checkMs,
     tableFile: tableFile && tableFile.name, written: job.files.map((file) => file.name),
     tables: shownTables, cells: cells, engineMs: engineMs, workerMs: performance.now() - started,
   });

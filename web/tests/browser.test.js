@@ -16,7 +16,7 @@ const test = require('node:test');
 
 const playwright = require('playwright-core');
 const { unzipSync } = require('fflate');
-const { kSourceDir, kSiteDir, exampleInputs, runNative } = require('./support');
+const { kSourceDir, kSiteDir, kNativeChecker, exampleInputs, runNative } = require('./support');
 const { serveSite, launchChromium } = require('./site-server');
 
 const kScreenshotDir = path.resolve(kSourceDir, process.env.TINTBROOK_SCREENSHOT_DIR || 'build-web/screenshots');
@@ -245,17 +245,48 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     assert.deepStrictEqual(await page.evaluate(() => window.layoutShifts), []);
   });
 
-  await t.test('a broken option file marks the line the program names', async () => {
+  await t.test('a broken option file marks the line the program names, and the checker\'s', async () => {
     await typeOptionFile(page, kBroken);
-    const native = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'truck.pcx'],
-                             Object.assign({}, kInputs, { 'example.txt': Buffer.from(kBroken) }));
+    const inputs = Object.assign({}, kInputs, { 'example.txt': Buffer.from(kBroken) });
+    const native = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'truck.pcx'], inputs);
     const line = Number(/Parsing error at line (\d+)/.exec(native.stdout)[1]);
+    const checked = runNative(['example.txt'], inputs, kNativeChecker).stdout;
+    const checkerLines = [...checked.matchAll(/^example\.txt:(\d+): error: /gm)].map((match) => Number(match[1]));
+    assert.ok(checkerLines.length > 0 && !checkerLines.includes(line));
     assert.ok((await consoleText(page)).startsWith(native.stdout));
     const marked = await page.$$eval('#gutter-lines .mark-error', (nodes) => nodes.map((node) => Number(node.textContent)));
-    assert.deepStrictEqual(marked, [line]);
-    assert.strictEqual(await page.$$eval('#marks .mark-error', (nodes) => nodes.length), 1);
+    assert.deepStrictEqual(marked, [line].concat(checkerLines).sort((a, b) => a - b));
+    assert.strictEqual(await page.$$eval('#marks .mark-error', (nodes) => nodes.length), marked.length);
     assert.match(await page.textContent('#status'), /errors/);
     await page.screenshot({ path: path.join(kScreenshotDir, 'studio-error.png') });
+  });
+
+  await t.test('a slip the program passes over: the checker\'s finding at its line', async () => {
+    // The bundled example with its [replace] key misspelt.
+    const slipped = kInputs['example.txt'].toString().replace('palette = dos\nfrom', 'palete = dos\nfrom');
+    assert.notStrictEqual(slipped, kInputs['example.txt'].toString());
+    await typeOptionFile(page, slipped);
+    const native = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'notes.pcx', '-a', 'truck.pcx'],
+                             Object.assign({}, kInputs, { 'example.txt': Buffer.from(slipped), 'notes.pcx': kNotPcx }),
+                             kNativeChecker);
+    const findings = native.stdout.split('\n').filter((line) => /^(example\.txt:\d+|notes\.pcx): (error|warning|note): /.test(line));
+    const [, line, warning] = /^example\.txt:(\d+): warning: (.*)$/.exec(findings.find((text) => text.includes('palete')));
+    assert.strictEqual(slipped.split('\n')[line - 1], 'palete = dos');
+
+    const marked = await page.$$eval('#gutter-lines > div', (nodes) => nodes.map((node, i) => [i + 1, node.className, node.title])
+      .filter(([, className]) => className));
+    assert.deepStrictEqual(marked, [[Number(line), 'mark-warning', 'warning: ' + warning]]);
+    assert.deepStrictEqual(await page.$$eval('#findings li', (items) => items.map((item) => item.textContent)),
+      findings.map((text) => text.replace(/^example\.txt:(\d+): /, 'line $1: ')));
+    // The finding is reached by keyboard: Tab to it, Enter puts the caret on
+    // its line and shows its text under the editor.
+    await page.focus('#option-text');
+    await page.keyboard.press('Tab');
+    assert.strictEqual(await page.evaluate(() => document.activeElement.closest('#findings') !== null), true);
+    await page.keyboard.press('Enter');
+    assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'option-text');
+    assert.strictEqual(await page.textContent('#caret-finding'), 'Line ' + line + ': warning: ' + warning);
+    await page.screenshot({ path: path.join(kScreenshotDir, 'studio-check.png') });
   });
 
   await t.test('with no image loaded, the tables still show their colours', async () => {

@@ -13,15 +13,33 @@ const text = require(path.join(kSiteDir, 'studio-text.js'));
 test('lines marked for the option file example.txt', () => {
   const cases = [
     { lines: ['Error: color Red not found.', 'Error: Parsing error at line 7'], marks: [[7, 'error']] },
-    { lines: ['example.txt:3: error: color Red is not defined above'], marks: [[3, 'error']] },
-    { lines: ['examples/example.txt:12: warning: key "nmae" is not known'], marks: [[12, 'warning']] },
-    { lines: ['other.txt:3: error: elsewhere', 'example.txt: error: no line', 'example.txt:0: error: none'], marks: [] },
+    { check: ['example.txt:3: error: color Red not found.', 'example.txt:3: note: why'], marks: [[3, 'error'], [3, 'note']] },
+    { check: ['examples/example.txt:12: warning: unknown key "nmae"'], marks: [[12, 'warning']] },
+    { check: ['other.txt:3: error: elsewhere', 'example.txt: error: no line', 'example.txt:0: error: none'], marks: [] },
+    { check: ['Plan: 1 table in recolor.txt, 0 images, 0 output images', '1 error, 0 warnings.'], marks: [] },
     { lines: ['Error: Parsing error at line 7 ', 'Warning: Parsing error at line 2'], marks: [] },
+    { lines: ['Error: Parsing error at line 2'], check: ['example.txt:5: warning: tab'], marks: [[2, 'error'], [5, 'warning']] },
   ];
-  for (const { lines, marks } of cases) {
-    assert.deepStrictEqual(text.lineMarks(lines, 'example.txt').map((mark) => [mark.line, mark.severity]), marks,
-                           lines.join(' | '));
+  for (const { lines = [], check = [], marks } of cases) {
+    assert.deepStrictEqual(text.lineMarks(lines, text.readFindings(check), 'example.txt').map((mark) => [mark.line, mark.severity]),
+                           marks, lines.concat(check).join(' | '));
   }
+});
+
+test('findings read from the checker\'s lines, with and without a line', () => {
+  const findings = text.readFindings([
+    'a b.txt:8: warning: unknown key "palete" in a [replace] section: x: y',
+    'truck.pcx: error: not a pcx file.',
+    'command line: warning: "b.pcx" has no option of its own',
+    '',
+    '  truck.pcx (dos palette) -> truck_0.pcx',
+    'No findings.',
+  ]);
+  assert.deepStrictEqual(findings, [
+    { file: 'a b.txt', line: 8, severity: 'warning', text: 'unknown key "palete" in a [replace] section: x: y' },
+    { file: 'truck.pcx', line: 0, severity: 'error', text: 'not a pcx file.' },
+    { file: 'command line', line: 0, severity: 'warning', text: '"b.pcx" has no option of its own' },
+  ]);
 });
 
 test('tables read from a table file, and the indices they change', () => {

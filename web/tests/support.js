@@ -1,6 +1,6 @@
 // What the studio's Node and browser tests share: where the built site and
-// the native program are, the README's table of examples, the example
-// inputs, and runs of the native program in a scratch folder.
+// the native program and checker are, the README's table of examples, the
+// example inputs, and native runs in a scratch folder.
 'use strict';
 
 const childProcess = require('child_process');
@@ -11,6 +11,7 @@ const path = require('path');
 const kSourceDir = path.resolve(__dirname, '../..');
 const kSiteDir = path.resolve(process.env.TINTBROOK_SITE || path.join(kSourceDir, 'build-web/site'));
 const kNativeProgram = path.resolve(process.env.TINTBROOK_EXE || path.join(kSourceDir, 'build/tintbrook'));
+const kNativeChecker = path.resolve(process.env.TINTBROOK_CHECK_EXE || path.join(kSourceDir, 'build/tintbrook-check'));
 const kExamplesDir = path.join(kSourceDir, 'examples');
 const kProgramWords = new Set(['tintbrook', './build/tintbrook', '../build/tintbrook']);
 
@@ -61,26 +62,30 @@ function listTree(dir, prefix, out) {
   return out;
 }
 
-/// Runs the native program with `args` in a scratch folder holding
-/// `inputs`. Returns {stdout, files}: the console text and the files the run
-/// wrote or changed ({name: Buffer}).
-function runNative(args, inputs) {
+/// Runs the native `program` (the program itself unless given) with `args`
+/// in a scratch folder holding `inputs`. Returns {stdout, stderr, status,
+/// files}: the console texts, the exit status and the files the run wrote or
+/// changed ({name: Buffer}).
+function runNative(args, inputs, program = kNativeProgram) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tintbrook-web-'));
   try {
     for (const [name, bytes] of Object.entries(inputs)) {
       fs.writeFileSync(path.join(dir, name), bytes);
     }
-    const stdout = childProcess.execFileSync(kNativeProgram, args, { cwd: dir, encoding: 'utf8' });
+    const run = childProcess.spawnSync(program, args, { cwd: dir, encoding: 'utf8' });
+    if (run.error || run.signal) {
+      throw run.error || new Error(program + ' ended by ' + run.signal);
+    }
     const files = {};
     for (const [name, bytes] of Object.entries(listTree(dir, '', {}))) {
       if (!inputs[name] || !inputs[name].equals(bytes)) {
         files[name] = bytes;
       }
     }
-    return { stdout: stdout, files: files };
+    return { stdout: run.stdout, stderr: run.stderr, status: run.status, files: files };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }
 
-module.exports = { kSourceDir, kSiteDir, kNativeProgram, readmeExamples, exampleInputs, runNative };
+module.exports = { kSourceDir, kSiteDir, kNativeProgram, kNativeChecker, readmeExamples, exampleInputs, runNative };
