@@ -1,0 +1,184 @@
+#include "pcx/WideRecolor.h"
+
+#include "pcx/RunStream.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(TINTBROOK_NO_WIDE)
+#define TINTBROOK_WIDE 1
+#include <immintrin.h>
+#else
+#define TINTBROOK_WIDE 0
+#endif
+
+#if TINTBROOK_WIDE
+
+// Only these functions use the wide instructions; the rest of the program
+// runs on any x86-64 processor.
+#define WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
+
+namespace {
+
+using run_stream::byte_masks::RunBytesOf;
+
+// The 256 entries of a map in four vectors of 64.
+struct WideMap {
+    __m512i quarter[4];
+};
+
+WIDE_TARGET WideMap LoadMap(const ByteMap& values)
+{
+    WideMap map;
+    for (std::size_t i = 0; i < 4; ++i) {
+        map.quarter[i] = _mm512_loadu_si512(values.data() + 64 * i);
+    }
+    return map;
+}
+
+// Looks up each byte of `bytes`: each two-vector permute covers 128
+// entries by the low seven bits, and the top bit chooses between them.
+WIDE_TARGET inline __m512i MapBytes(const WideMap& map, __m512i bytes)
+{
+    const __m512i low = _mm512_permutex2var_epi8(map.quarter[0], bytes, map.quarter[1]);
+    const __m512i high = _mm512_permutex2var_epi8(map.quarter[2], bytes, map.quarter[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high);
+}
+
+// The mask of the first `count` (0 to 64) bytes.
+WIDE_TARGET inline std::uint64_t FirstBytes(std::size_t count)
+{
+    return _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(count));
+}
+
+// For half `half` of a 64-byte step, the index vector that puts byte
+// 32 * half + s / 2 in output slot s.
+WIDE_TARGET inline __m512i PairSlots(std::size_t half)
+{
+    alignas(64) std::uint8_t slots[64];
+    for (std::size_t s = 0; s < 64; ++s) {
+        slots[s] = static_cast<std::uint8_t>(32 * half + s / 2);
+    }
+    return _mm512_load_si512(slots);
+}
+
+constexpr std::uint64_t kEvenSlots = 0x5555555555555555ull;
+constexpr std::uint64_t kOddSlots = 0xAAAAAAAAAAAAAAAAull;
+
+// Writes 32 bytes of `bytes` (half `half`) as their output slot pairs:
+// slot 2i holds 0xC1 and is kept where `grows` has bit i, slot 2i + 1 holds
+// byte i and is kept where `kept` has it. Writes nothing past what it kept.
+WIDE_TARGET inline std::uint8_t* WriteHalf(__m512i bytes, __m512i pairSlots, std::uint64_t grows, std::uint64_t kept,
+                                           std::uint8_t* out)
+{
+    const __m512i shortRunBytes = _mm512_set1_epi8(static_cast<char>(pcx_format::kShortRunByte));
+    const __m512i pairs = _mm512_mask_permutexvar_epi8(shortRunBytes, kOddSlots, pairSlots, bytes);
+    const std::uint64_t keep = _pdep_u64(grows, kEvenSlots) | _pdep_u64(kept, kOddSlots);
+    const std::size_t count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
+    _mm512_mask_storeu_epi8(out, FirstBytes(count), _mm512_maskz_compress_epi8(keep, pairs));
+    return out + count;
+}
+
+// Recolours the `length` (1 to 64) stream bytes `bytes`, which start at a
+// run boundary and end at one or at the end of the stream. Run bytes stay
+// as they are (0xC0 + their run's length), all other bytes are values and
+// take their new value.
+WIDE_TARGET inline std::uint8_t* RecolorStep(const WideMap& map, __m512i bytes, std::uint64_t runBytes,
+                                             std::size_t length, std::uint8_t* out)
+{
+    const std::uint64_t inStep = FirstBytes(length);
+    const __m512i mapped = MapBytes(map, bytes);
+    const __m512i word = _mm512_mask_blend_epi8(runBytes, mapped, bytes);
+    const std::uint64_t high = _mm512_cmpge_epu8_mask(mapped, _mm512_set1_epi8(static_cast<char>(pcx_format::kRunFlag)));
+    const std::uint64_t shortRuns =
+        runBytes & _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(pcx_format::kShortRunByte)));
+    const std::uint64_t singles = inStep & ~runBytes & ~(runBytes << 1);
+    const std::uint64_t grows = singles & high;
+    // A 0xC1 whose value is not in the step is the stream's last byte: it
+    // stays.
+    const std::uint64_t shrinks = shortRuns & ~(high >> 1) & (inStep >> 1);
+    const std::uint64_t kept = inStep & ~shrinks;
+    out = WriteHalf(word, PairSlots(0), grows & 0xFFFFFFFFu, kept & 0xFFFFFFFFu, out);
+    return WriteHalf(word, PairSlots(1), grows >> 32, kept >> 32, out);
+}
+
+WIDE_TARGET std::uint8_t* RecolorRunsWide(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                          std::uint8_t* out)
+{
+    const WideMap map = LoadMap(values);
+    const __m512i runFlag = _mm512_set1_epi8(static_cast<char>(pcx_format::kRunFlag));
+    std::size_t pos = 0;
+    while (pos < size) {
+        const std::size_t left = size - pos;
+        const std::uint64_t available = FirstBytes(left < 64 ? left : 64);
+        // Masked off, the bytes past the end are never read.
+        const __m512i bytes = _mm512_maskz_loadu_epi8(available, data + pos);
+        std::uint64_t runBytes = RunBytesOf(_mm512_cmpge_epu8_mask(bytes, runFlag) & available);
+        std::size_t length = left < 64 ? left : 64;
+        // A run byte at the end of the step whose value follows goes to the
+        // next step with its value, so every step holds whole runs.
+        if (left > 64 && (runBytes >> 63) != 0) {
+            runBytes &= ~(std::uint64_t{1} << 63);
+            length = 63;
+        }
+        out = RecolorStep(map, bytes, runBytes, length, out);
+        pos += length;
+    }
+    return out;
+}
+
+WIDE_TARGET std::uint8_t* RecolorPixelsWide(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                            std::uint8_t* out)
+{
+    const WideMap map = LoadMap(values);
+    for (std::size_t pos = 0; pos < size; pos += 64) {
+        const std::uint64_t available = FirstBytes(size - pos < 64 ? size - pos : 64);
+        const __m512i bytes = _mm512_maskz_loadu_epi8(available, data + pos);
+        _mm512_mask_storeu_epi8(out + pos, available, MapBytes(map, bytes));
+    }
+    return out + size;
+}
+
+}  // namespace
+
+namespace wide_recolor {
+
+bool Available()
+{
+    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+                                  __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    return available;
+}
+
+std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
+{
+    return RecolorRunsWide(data, size, values, out);
+}
+
+std::uint8_t* RecolorPixels(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
+{
+    return RecolorPixelsWide(data, size, values, out);
+}
+
+}  // namespace wide_recolor
+
+#else  // no wide instructions in this build
+
+namespace wide_recolor {
+
+bool Available()
+{
+    return false;
+}
+
+std::uint8_t* RecolorRuns(const std::uint8_t*, std::size_t, const ByteMap&, std::uint8_t* out)
+{
+    return out;
+}
+
+std::uint8_t* RecolorPixels(const std::uint8_t*, std::size_t, const ByteMap&, std::uint8_t* out)
+{
+    return out;
+}
+
+}  // namespace wide_recolor
+
+#endif
