@@ -64,7 +64,10 @@ constexpr std::uint64_t kOddSlots = 0xAAAAAAAAAAAAAAAAull;
 
 // Writes 32 bytes of `bytes` (half `half`) as their output slot pairs:
 // slot 2i holds 0xC1 and is kept where `grows` has bit i, slot 2i + 1 holds
-// byte i and is kept where `kept` has it. Writes nothing past what it kept.
+// byte i and is kept where `kept` has it. A store of all 64 slots is
+// quicker than one masked to the kept ones, but writes past them: only
+// `exact` stores keep within.
+template <bool exact>
 WIDE_TARGET inline std::uint8_t* WriteHalf(__m512i bytes, __m512i pairSlots, std::uint64_t grows, std::uint64_t kept,
                                            std::uint8_t* out)
 {
@@ -72,54 +75,74 @@ WIDE_TARGET inline std::uint8_t* WriteHalf(__m512i bytes, __m512i pairSlots, std
     const __m512i pairs = _mm512_mask_permutexvar_epi8(shortRunBytes, kOddSlots, pairSlots, bytes);
     const std::uint64_t keep = _pdep_u64(grows, kEvenSlots) | _pdep_u64(kept, kOddSlots);
     const std::size_t count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
-    _mm512_mask_storeu_epi8(out, FirstBytes(count), _mm512_maskz_compress_epi8(keep, pairs));
+    const __m512i packed = _mm512_maskz_compress_epi8(keep, pairs);
+    if (exact) {
+        _mm512_mask_storeu_epi8(out, FirstBytes(count), packed);
+    } else {
+        _mm512_storeu_si512(out, packed);
+    }
     return out + count;
 }
 
-// Recolours the `length` (1 to 64) stream bytes `bytes`, which start at a
-// run boundary and end at one or at the end of the stream. Run bytes stay
-// as they are (0xC0 + their run's length), all other bytes are values and
-// take their new value.
-WIDE_TARGET inline std::uint8_t* RecolorStep(const WideMap& map, __m512i bytes, std::uint64_t runBytes,
-                                             std::size_t length, std::uint8_t* out)
+// What a step needs to know of the stream around its 64 bytes.
+struct StepEdges {
+    std::uint64_t inStep;    ///< the bytes of the step: all 64 but at the end
+    std::uint64_t carried;   ///< bit 0: the first byte is the value of a run
+                             ///< whose run byte ended the step before
+    std::uint64_t valued;    ///< the bytes followed by a byte of the stream
+    std::uint64_t nextHigh;  ///< 1 iff the byte after the step maps to 0xC0 or more
+};
+
+// Recolours the bytes of one step; returns the run bytes among them. Run
+// bytes stay as they are (0xC0 + their run's length), every other byte is
+// a value and takes its new value. A 0xC1 whose value follows the step
+// shrinks by that value's new value, and one without a value (the last
+// byte of a stream) stays.
+template <bool exact>
+WIDE_TARGET inline std::uint64_t RecolorStep(const WideMap& map, __m512i bytes, const StepEdges& edges,
+                                             std::uint8_t*& out)
 {
-    const std::uint64_t inStep = FirstBytes(length);
+    const __m512i runFlag = _mm512_set1_epi8(static_cast<char>(pcx_format::kRunFlag));
+    const __m512i shortRunByte = _mm512_set1_epi8(static_cast<char>(pcx_format::kShortRunByte));
+    const std::uint64_t runBytes = RunBytesOf(_mm512_cmpge_epu8_mask(bytes, runFlag) & edges.inStep & ~edges.carried);
     const __m512i mapped = MapBytes(map, bytes);
     const __m512i word = _mm512_mask_blend_epi8(runBytes, mapped, bytes);
-    const std::uint64_t high = _mm512_cmpge_epu8_mask(mapped, _mm512_set1_epi8(static_cast<char>(pcx_format::kRunFlag)));
-    const std::uint64_t shortRuns =
-        runBytes & _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(pcx_format::kShortRunByte)));
-    const std::uint64_t singles = inStep & ~runBytes & ~(runBytes << 1);
+    const std::uint64_t high = _mm512_cmpge_epu8_mask(mapped, runFlag);
+    const std::uint64_t shortRuns = runBytes & _mm512_cmpeq_epi8_mask(bytes, shortRunByte);
+    const std::uint64_t singles = edges.inStep & ~runBytes & ~(runBytes << 1) & ~edges.carried;
     const std::uint64_t grows = singles & high;
-    // A 0xC1 whose value is not in the step is the stream's last byte: it
-    // stays.
-    const std::uint64_t shrinks = shortRuns & ~(high >> 1) & (inStep >> 1);
-    const std::uint64_t kept = inStep & ~shrinks;
-    out = WriteHalf(word, PairSlots(0), grows & 0xFFFFFFFFu, kept & 0xFFFFFFFFu, out);
-    return WriteHalf(word, PairSlots(1), grows >> 32, kept >> 32, out);
+    const std::uint64_t shrinks = shortRuns & ~(high >> 1 | edges.nextHigh << 63) & edges.valued;
+    const std::uint64_t kept = edges.inStep & ~shrinks;
+    out = WriteHalf<exact>(word, PairSlots(0), grows & 0xFFFFFFFFu, kept & 0xFFFFFFFFu, out);
+    out = WriteHalf<exact>(word, PairSlots(1), grows >> 32, kept >> 32, out);
+    return runBytes;
 }
 
+// Every step takes 64 bytes, a run byte at its end passing its value on to
+// the next (`carried`), so the steps' loads never wait for the decoding.
+// While 192 bytes or more remain, the runs still to come write at least 64
+// bytes, which cover the full stores; the last steps store exactly.
 WIDE_TARGET std::uint8_t* RecolorRunsWide(const std::uint8_t* data, std::size_t size, const ByteMap& values,
                                           std::uint8_t* out)
 {
     const WideMap map = LoadMap(values);
-    const __m512i runFlag = _mm512_set1_epi8(static_cast<char>(pcx_format::kRunFlag));
+    const auto nextHigh = [&](std::size_t at) {
+        return std::uint64_t{values[data[at]] >= pcx_format::kRunFlag ? 1u : 0u};
+    };
+    constexpr std::uint64_t kAll = ~std::uint64_t{0};
+    std::uint64_t carried = 0;
     std::size_t pos = 0;
-    while (pos < size) {
+    for (; size - pos >= 192; pos += 64) {
+        const StepEdges edges{kAll, carried, kAll, nextHigh(pos + 64)};
+        carried = RecolorStep<false>(map, _mm512_loadu_si512(data + pos), edges, out) >> 63;
+    }
+    for (; pos < size; pos += 64) {
         const std::size_t left = size - pos;
-        const std::uint64_t available = FirstBytes(left < 64 ? left : 64);
+        const std::uint64_t inStep = FirstBytes(left < 64 ? left : 64);
+        const bool more = left > 64;
+        const StepEdges edges{inStep, carried, more ? kAll : inStep >> 1, more ? nextHigh(pos + 64) : 0};
         // Masked off, the bytes past the end are never read.
-        const __m512i bytes = _mm512_maskz_loadu_epi8(available, data + pos);
-        std::uint64_t runBytes = RunBytesOf(_mm512_cmpge_epu8_mask(bytes, runFlag) & available);
-        std::size_t length = left < 64 ? left : 64;
-        // A run byte at the end of the step whose value follows goes to the
-        // next step with its value, so every step holds whole runs.
-        if (left > 64 && (runBytes >> 63) != 0) {
-            runBytes &= ~(std::uint64_t{1} << 63);
-            length = 63;
-        }
-        out = RecolorStep(map, bytes, runBytes, length, out);
-        pos += length;
+        carried = RecolorStep<true>(map, _mm512_maskz_loadu_epi8(inStep, data + pos), edges, out) >> 63;
     }
     return out;
 }
