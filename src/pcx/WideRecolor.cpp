@@ -2,7 +2,9 @@
 
 #include "pcx/RunStream.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(TINTBROOK_NO_WIDE)
+// Not on Windows: GCC there does not align the stack for 512-bit spills,
+// so the wide code could fault (GCC bug 54412).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #define TINTBROOK_WIDE 1
 #include <immintrin.h>
 #else
@@ -62,7 +64,8 @@ WIDE_TARGET inline __m512i PairSlots(std::size_t half)
 constexpr std::uint64_t kEvenSlots = 0x5555555555555555ull;
 constexpr std::uint64_t kOddSlots = 0xAAAAAAAAAAAAAAAAull;
 
-// Writes 32 bytes of `bytes` (half `half`) as their output slot pairs:
+// Writes 32 bytes of `bytes`, those that `pairSlots` (PairSlots) picks, as
+// their output slot pairs:
 // slot 2i holds 0xC1 and is kept where `grows` has bit i, slot 2i + 1 holds
 // byte i and is kept where `kept` has it. A store of all 64 slots is
 // quicker than one masked to the kept ones, but writes past them: only
@@ -84,6 +87,12 @@ WIDE_TARGET inline std::uint8_t* WriteHalf(__m512i bytes, __m512i pairSlots, std
     return out + count;
 }
 
+// The constants of the steps, made once per stream.
+struct StepConstants {
+    WideMap map;
+    __m512i pairSlots[2];
+};
+
 // What a step needs to know of the stream around its 64 bytes.
 struct StepEdges {
     std::uint64_t inStep;    ///< the bytes of the step: all 64 but at the end
@@ -93,19 +102,27 @@ struct StepEdges {
     std::uint64_t nextHigh;  ///< 1 iff the byte after the step maps to 0xC0 or more
 };
 
-// Recolours the bytes of one step; returns the run bytes among them. Run
-// bytes stay as they are (0xC0 + their run's length), every other byte is
-// a value and takes its new value. A 0xC1 whose value follows the step
-// shrinks by that value's new value, and one without a value (the last
-// byte of a stream) stays.
+// The run bytes among the 64 `bytes` of a step.
+WIDE_TARGET inline std::uint64_t RunBytesOfStep(__m512i bytes, const StepEdges& edges)
+{
+    const __m512i runFlag = _mm512_set1_epi8(static_cast<char>(pcx_format::kRunFlag));
+    return RunBytesOf(_mm512_cmpge_epu8_mask(bytes, runFlag) & edges.inStep & ~edges.carried);
+}
+
+// Recolours the bytes of one step, of which `runBytes` are run bytes, to
+// `out`; returns the end of what it wrote. Run bytes stay as they are (0xC0
+// + their run's length), every other byte is a value and takes its new
+// value. A 0xC1 whose value follows the step shrinks by that value's new
+// value, and one without a value (the last byte of a stream) stays. The
+// output pointer goes in and out by value: stores through it may alias
+// anything, so a pointer kept in memory would be read back after each.
 template <bool exact>
-WIDE_TARGET inline std::uint64_t RecolorStep(const WideMap& map, __m512i bytes, const StepEdges& edges,
-                                             std::uint8_t*& out)
+WIDE_TARGET inline std::uint8_t* RecolorStep(const StepConstants& constants, __m512i bytes, std::uint64_t runBytes,
+                                             const StepEdges& edges, std::uint8_t* out)
 {
     const __m512i runFlag = _mm512_set1_epi8(static_cast<char>(pcx_format::kRunFlag));
     const __m512i shortRunByte = _mm512_set1_epi8(static_cast<char>(pcx_format::kShortRunByte));
-    const std::uint64_t runBytes = RunBytesOf(_mm512_cmpge_epu8_mask(bytes, runFlag) & edges.inStep & ~edges.carried);
-    const __m512i mapped = MapBytes(map, bytes);
+    const __m512i mapped = MapBytes(constants.map, bytes);
     const __m512i word = _mm512_mask_blend_epi8(runBytes, mapped, bytes);
     const std::uint64_t high = _mm512_cmpge_epu8_mask(mapped, runFlag);
     const std::uint64_t shortRuns = runBytes & _mm512_cmpeq_epi8_mask(bytes, shortRunByte);
@@ -113,9 +130,8 @@ WIDE_TARGET inline std::uint64_t RecolorStep(const WideMap& map, __m512i bytes, 
     const std::uint64_t grows = singles & high;
     const std::uint64_t shrinks = shortRuns & ~(high >> 1 | edges.nextHigh << 63) & edges.valued;
     const std::uint64_t kept = edges.inStep & ~shrinks;
-    out = WriteHalf<exact>(word, PairSlots(0), grows & 0xFFFFFFFFu, kept & 0xFFFFFFFFu, out);
-    out = WriteHalf<exact>(word, PairSlots(1), grows >> 32, kept >> 32, out);
-    return runBytes;
+    out = WriteHalf<exact>(word, constants.pairSlots[0], grows & 0xFFFFFFFFu, kept & 0xFFFFFFFFu, out);
+    return WriteHalf<exact>(word, constants.pairSlots[1], grows >> 32, kept >> 32, out);
 }
 
 // Every step takes 64 bytes, a run byte at its end passing its value on to
@@ -125,7 +141,7 @@ WIDE_TARGET inline std::uint64_t RecolorStep(const WideMap& map, __m512i bytes, 
 WIDE_TARGET std::uint8_t* RecolorRunsWide(const std::uint8_t* data, std::size_t size, const ByteMap& values,
                                           std::uint8_t* out)
 {
-    const WideMap map = LoadMap(values);
+    const StepConstants constants{LoadMap(values), {PairSlots(0), PairSlots(1)}};
     const auto nextHigh = [&](std::size_t at) {
         return std::uint64_t{values[data[at]] >= pcx_format::kRunFlag ? 1u : 0u};
     };
@@ -134,7 +150,10 @@ WIDE_TARGET std::uint8_t* RecolorRunsWide(const std::uint8_t* data, std::size_t 
     std::size_t pos = 0;
     for (; size - pos >= 192; pos += 64) {
         const StepEdges edges{kAll, carried, kAll, nextHigh(pos + 64)};
-        carried = RecolorStep<false>(map, _mm512_loadu_si512(data + pos), edges, out) >> 63;
+        const __m512i bytes = _mm512_loadu_si512(data + pos);
+        const std::uint64_t runBytes = RunBytesOfStep(bytes, edges);
+        out = RecolorStep<false>(constants, bytes, runBytes, edges, out);
+        carried = runBytes >> 63;
     }
     for (; pos < size; pos += 64) {
         const std::size_t left = size - pos;
@@ -142,7 +161,10 @@ WIDE_TARGET std::uint8_t* RecolorRunsWide(const std::uint8_t* data, std::size_t 
         const bool more = left > 64;
         const StepEdges edges{inStep, carried, more ? kAll : inStep >> 1, more ? nextHigh(pos + 64) : 0};
         // Masked off, the bytes past the end are never read.
-        carried = RecolorStep<true>(map, _mm512_maskz_loadu_epi8(inStep, data + pos), edges, out) >> 63;
+        const __m512i bytes = _mm512_maskz_loadu_epi8(inStep, data + pos);
+        const std::uint64_t runBytes = RunBytesOfStep(bytes, edges);
+        out = RecolorStep<true>(constants, bytes, runBytes, edges, out);
+        carried = runBytes >> 63;
     }
     return out;
 }
