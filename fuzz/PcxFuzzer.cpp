@@ -24,6 +24,8 @@
 #include "pcx/PcxEncoding.h"
 #include "pcx/PcxImage.h"
 #include "pcx/RecolorPlan.h"
+#include "pcx/ValueMap.h"
+#include "pcx/WideRecolor.h"
 #include "tables/RemapTable.h"
 
 namespace {
@@ -163,6 +165,28 @@ void CheckRecolor(const CPcxImage& image, const CRemapTable& table)
     }
 }
 
+// The kernel the program runs (the wide one where this processor has its
+// instructions) writes the same bytes as the portable loop, and nothing
+// past its end.
+void CheckKernelsAgree(const CPcxImage& image, const CRemapTable& table)
+{
+    const ByteMap& values = MakeValueMap(image.m_paletteKind, table).values;
+    const std::uint8_t* data = image.m_data.data();
+    const std::size_t size = image.m_data.size();
+    const bool uncompressed = image.m_header[2] == 0;
+    std::vector<std::uint8_t> portable(2 * size);
+    const std::uint8_t* portableEnd = uncompressed ? RecolorPixelsPortable(data, size, values, portable.data())
+                                                   : RecolorRunsPortable(data, size, values, portable.data());
+    portable.resize(static_cast<std::size_t>(portableEnd - portable.data()));
+    // Exactly the room the output needs, so that the sanitizer sees any
+    // byte written past it.
+    std::vector<std::uint8_t> chosen(portable.size());
+    const std::uint8_t* chosenEnd = uncompressed ? RecolorPixels(data, size, values, chosen.data())
+                                                 : RecolorRuns(data, size, values, chosen.data());
+    Require(chosenEnd == chosen.data() + chosen.size());
+    Require(chosen == portable);
+}
+
 // Two filler bytes of the header, which loading never looks at, choose the
 // plan's limits.
 CRecolorPlan::Limits PlanLimits(const CPcxImage& image)
@@ -231,6 +255,7 @@ void LoadAndRecolor(const std::vector<std::uint8_t>& bytes)
     static const std::vector<CRemapTable> tables = MakeTables();
     for (const CRemapTable& table : tables) {
         CheckRecolor(image, table);
+        CheckKernelsAgree(image, table);
     }
     CheckPlan(image, tables);
 }

@@ -14,6 +14,7 @@
 
 #include "palette/Palette.h"
 #include "pcx/PcxEncoding.h"
+#include "pcx/WideRecolor.h"
 #include "pcx/PcxImage.h"
 #include "support/ConsoleCapture.h"
 #include "support/PcxFixture.h"
@@ -529,6 +530,21 @@ TEST(PcxEncodingTest, AppendRunWritesOneRun)
     }
 }
 
+// Each kernel the program may run: the portable loop, and the wide one
+// where this processor has its instructions. They must give the same bytes.
+struct RunKernel {
+    const char* name;
+    std::uint8_t* (*recolor)(const std::uint8_t*, std::size_t, const ByteMap&, std::uint8_t*);
+};
+std::vector<RunKernel> RunKernels()
+{
+    std::vector<RunKernel> kernels = {{"portable", RecolorRunsPortable}, {"chosen", RecolorRuns}};
+    if (wide_recolor::Available()) {
+        kernels.push_back({"wide", wide_recolor::RecolorRuns});
+    }
+    return kernels;
+}
+
 // The kernel is given room for its output and no more: it must write
 // nothing past the end it returns, whatever the runs grow or shrink to.
 TEST(PcxEncodingTest, RecolorRunsWritesNothingPastItsOutput)
@@ -554,13 +570,15 @@ TEST(PcxEncodingTest, RecolorRunsWritesNothingPastItsOutput)
         {"one byte", {0xC7}, toHigh, {0xC7}},
         {"no bytes", {}, toHigh, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Bytes out(c.expected.size() + 8, 0xEE);
-        const std::uint8_t* end = RecolorRuns(c.data.data(), c.data.size(), c.values, out.data());
-        ASSERT_EQ(static_cast<std::size_t>(end - out.data()), c.expected.size());
-        EXPECT_EQ(Hex(Bytes(out.begin(), out.begin() + c.expected.size())), Hex(c.expected));
-        EXPECT_EQ(Hex(Bytes(out.begin() + c.expected.size(), out.end())), Hex(Bytes(8, 0xEE)));
+    for (const RunKernel& kernel : RunKernels()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kernel.name) + ": " + c.name);
+            Bytes out(c.expected.size() + 8, 0xEE);
+            const std::uint8_t* end = kernel.recolor(c.data.data(), c.data.size(), c.values, out.data());
+            ASSERT_EQ(static_cast<std::size_t>(end - out.data()), c.expected.size());
+            EXPECT_EQ(Hex(Bytes(out.begin(), out.begin() + c.expected.size())), Hex(c.expected));
+            EXPECT_EQ(Hex(Bytes(out.begin() + c.expected.size(), out.end())), Hex(Bytes(8, 0xEE)));
+        }
     }
 }
 
@@ -616,11 +634,51 @@ TEST(PcxEncodingTest, RecolorRunsMatchesAppendRunOnLongStreams)
                     pos += 2;
                 }
             }
-            Bytes out(expected.size() + 32, 0xEE);
-            const std::uint8_t* end = RecolorRuns(data.data(), data.size(), c.values, out.data());
-            ASSERT_EQ(static_cast<std::size_t>(end - out.data()), expected.size());
-            EXPECT_EQ(Hex(Bytes(out.begin(), out.begin() + expected.size())), Hex(expected));
-            EXPECT_EQ(Hex(Bytes(out.begin() + expected.size(), out.end())), Hex(Bytes(32, 0xEE)));
+            // Every other stream ends in a run byte without its value,
+            // which stays as it is.
+            if (runs % 2 == 1) {
+                data.push_back(0xC1);
+                expected.push_back(0xC1);
+            }
+            for (const RunKernel& kernel : RunKernels()) {
+                SCOPED_TRACE(kernel.name);
+                Bytes out(expected.size() + 32, 0xEE);
+                const std::uint8_t* end = kernel.recolor(data.data(), data.size(), c.values, out.data());
+                ASSERT_EQ(static_cast<std::size_t>(end - out.data()), expected.size());
+                EXPECT_EQ(Hex(Bytes(out.begin(), out.begin() + expected.size())), Hex(expected));
+                EXPECT_EQ(Hex(Bytes(out.begin() + expected.size(), out.end())), Hex(Bytes(32, 0xEE)));
+            }
+        }
+    }
+}
+
+// Uncompressed pixels map one for one, at every length around the wide
+// kernel's 64-byte steps.
+TEST(PcxEncodingTest, RecolorPixelsMapsEveryByte)
+{
+    using PixelKernel = std::uint8_t* (*)(const std::uint8_t*, std::size_t, const ByteMap&, std::uint8_t*);
+    std::vector<std::pair<const char*, PixelKernel>> kernels = {{"portable", RecolorPixelsPortable},
+                                                                {"chosen", RecolorPixels}};
+    if (wide_recolor::Available()) {
+        kernels.push_back({"wide", wide_recolor::RecolorPixels});
+    }
+    ByteMap scrambled{};
+    for (std::size_t v = 0; v < 256; ++v) {
+        scrambled[v] = static_cast<std::uint8_t>(v * 167 + 91);
+    }
+    for (const auto& kernel : kernels) {
+        for (const std::size_t size : {0, 1, 63, 64, 65, 200}) {
+            SCOPED_TRACE(std::string(kernel.first) + ", " + std::to_string(size) + " bytes");
+            Bytes data(size);
+            Bytes expected(size);
+            for (std::size_t i = 0; i < size; ++i) {
+                data[i] = static_cast<std::uint8_t>(i * 7 + 250);
+                expected[i] = scrambled[data[i]];
+            }
+            Bytes out(size + 8, 0xEE);
+            EXPECT_EQ(kernel.second(data.data(), size, scrambled, out.data()), out.data() + size);
+            expected.insert(expected.end(), 8, 0xEE);
+            EXPECT_EQ(Hex(out), Hex(expected));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "palette/Palette.h"
 #include "pcx/PcxFormat.h"
 #include "pcx/RunStream.h"
+#include "pcx/WideRecolor.h"
 
 using namespace pcx_format;
 
@@ -204,11 +205,18 @@ std::size_t RecolorLongRuns(const std::uint8_t* data, std::size_t pos, std::size
 
 }  // namespace
 
+std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
+{
+    return wide_recolor::Available() ? wide_recolor::RecolorRuns(data, size, values, out)
+                                     : RecolorRunsPortable(data, size, values, out);
+}
+
 // The stream goes 64 bytes at a time while at least 128 remain: the 64 or
 // more bytes after a chunk give at least 32 bytes of output, which cover
 // what a chunk writes past its own. A step goes by masks or, where the runs
 // are long, run by run with branches. The rest goes one run at a time.
-std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
+std::uint8_t* RecolorRunsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                  std::uint8_t* out)
 {
     std::size_t pos = 0;
     bool longRuns = false;
@@ -227,6 +235,13 @@ std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const Byte
 }
 
 std::uint8_t* RecolorPixels(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
+{
+    return wide_recolor::Available() ? wide_recolor::RecolorPixels(data, size, values, out)
+                                     : RecolorPixelsPortable(data, size, values, out);
+}
+
+std::uint8_t* RecolorPixelsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                    std::uint8_t* out)
 {
     for (std::size_t i = 0; i < size; ++i) {
         out[i] = values[data[i]];

@@ -45,6 +45,14 @@ std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const Byte
 /// `values`, to `out`. Returns out + size.
 std::uint8_t* RecolorPixels(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out);
 
+/// The portable loops behind RecolorRuns and RecolorPixels, which take the
+/// wide kernels of WideRecolor.h where the processor has them instead.
+/// Both give the same bytes; tests run each.
+std::uint8_t* RecolorRunsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                  std::uint8_t* out);
+std::uint8_t* RecolorPixelsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                    std::uint8_t* out);
+
 /// Returns the values that occur as pixels of data[0, size): the value
 /// bytes of its runs, or every byte when `uncompressed`.
 ValueSet PixelValues(const std::uint8_t* data, std::size_t size, bool uncompressed);

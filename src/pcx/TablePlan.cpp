@@ -1,6 +1,7 @@
 #include "pcx/TablePlan.h"
 
 #include "pcx/PcxFormat.h"
+#include "pcx/WideRecolor.h"
 
 using namespace run_stream;
 
@@ -49,15 +50,17 @@ bool BlockChangesLength(const CPositionIndex& index, std::size_t block, const Ta
 }
 
 // Rough figures from bench/micro and the benchmark's sweep on a shared
-// virtual machine: the kernel takes one to two and a half nanoseconds a
-// byte (the more splice points, the slower); a copy is some twenty times
-// faster; a patch store lands in a file that the system has just copied
-// from, and misses the caches about as often as it hits them. Working out
-// an output position in a spliced block costs a little more than a store.
+// virtual machine: the portable kernel takes one to two and a half
+// nanoseconds a byte (the more splice points, the slower), the wide one
+// 0.2 to 0.35 whatever the splices; a copy is 0.05; a patch store lands in
+// a file that the system has just copied from, and misses the caches about
+// as often as it hits them. Working out an output position in a spliced
+// block costs a little more than a store.
 namespace build_cost {
 
 namespace {
-constexpr double kKernelByte = 1.5;
+constexpr double kPortableKernelByte = 1.5;
+constexpr double kWideKernelByte = 0.3;
 constexpr double kCopyByte = 0.05;
 constexpr double kStore = 1.0;
 constexpr double kPlacing = 1.5;
@@ -65,7 +68,8 @@ constexpr double kPlacing = 1.5;
 
 double Kernel(std::size_t bytes)
 {
-    return kKernelByte * static_cast<double>(bytes);
+    static const double perByte = wide_recolor::Available() ? kWideKernelByte : kPortableKernelByte;
+    return perByte * static_cast<double>(bytes);
 }
 
 double CopyAndPatch(std::size_t bytes, std::size_t stores)
