@@ -1,0 +1,47 @@
+// How the image step's image/table pairs are shared out among workers.
+// Pair k = i × T + j (image i, table j of T) is the step whose console lines
+// come k-th. A task is a run of tables of one image, or of each image of a
+// group of images that write the same files; a worker does its pairs in
+// order, keeping one recolouring plan per image to patch each output file
+// from the last. Used by CRemapOutput::ApplyTables.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CPcxImage;
+
+/// The tables [firstTable, endTable) of each image of `images`, image by
+/// image: the pairs (images[0], firstTable) ... (images.back(), endTable - 1).
+struct ImageStepTask {
+    std::vector<std::uint32_t> images;
+    std::uint32_t firstTable = 0;
+    std::uint32_t endTable = 0;
+};
+
+/// Returns the images grouped by the files their outputs land on: two
+/// images are grouped when their names reach the same file (an image named
+/// twice, "a.pcx" and "./a.pcx"), as their output names then do too.
+/// Groups hold ascending image positions and are ordered by their first.
+std::vector<std::vector<std::uint32_t>> SameOutputGroups(const std::vector<CPcxImage>& images);
+
+/// Returns the tasks for `groups` and `tableCount` tables, each group's
+/// tables cut into `runs` runs of nearly equal length (1 to tableCount),
+/// ordered by their first pair.
+std::vector<ImageStepTask> SplitImageStep(const std::vector<std::vector<std::uint32_t>>& groups,
+                                          std::uint32_t tableCount, std::uint32_t runs);
+
+/// Returns how many workers the pairs of `images` and `tableCount` tables
+/// are worth on `cpus` CPUs: at most one per CPU, and fewer when the work
+/// is too small to pay for the threads. 1 means no threads.
+unsigned ImageStepWorkers(unsigned cpus, const std::vector<CPcxImage>& images, std::uint32_t tableCount);
+
+/// Returns how many runs each group's tables are cut into, so that
+/// `workers` workers find enough tasks to stay busy until the end.
+std::uint32_t TableRunsPerGroup(unsigned workers, std::size_t groups, std::uint32_t tableCount);
+
+/// Returns the position budget of each worker's plans (CPositionIndex::
+/// Limits), so that `workers` plans at once keep the job within its memory
+/// target: (workers + 2) times the largest image file, `largestFile`
+/// bytes, and 16 MB. At least 1: 0 would mean the one-plan default.
+std::size_t WorkerPositionBudget(unsigned workers, std::size_t largestFile);
