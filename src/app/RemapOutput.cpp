@@ -37,6 +37,11 @@ CRemapOutput::CRemapOutput(CRemapJob job) : CRemapJob(std::move(job))
 
 int CRemapOutput::WriteTables()
 {
+    return WriteTables(UsableCpuCount());
+}
+
+int CRemapOutput::WriteTables(unsigned cpus)
+{
     std::string fileName = kDefaultTableFile;
     if (const CGenericOption* generic = FindGenericOption()) {
         fileName = generic->GetOutput();
@@ -61,7 +66,7 @@ int CRemapOutput::WriteTables()
     } else {
         PrintError("Cannot open output file " + fileName + "!");
     }
-    ApplyTables();
+    ApplyTables(cpus);
     return 0;
 }
 

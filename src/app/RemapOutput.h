@@ -27,6 +27,8 @@ public:
     /// Writes the table file named by the generic option (default
     /// "recolor.txt"), then runs ApplyTables. Returns the exit status, 0.
     int WriteTables();
+    /// The same with ApplyTables(cpus).
+    int WriteTables(unsigned cpus);
     /// Writes one recoloured copy of every loaded image for every table,
     /// on as many workers as the process has CPUs (ApplyTables(cpus)).
     void ApplyTables();

@@ -1,0 +1,19 @@
+// A job that puts the image step's workers to the test: many images of
+// both palette kinds and of many sizes, tables of both kinds (so that some
+// pairs are refused for colours the table's palette lacks), one image named
+// three times (twice alike, once through "./"), and outputs that cannot be
+// written or that exist already. The stress tests run it on several
+// workers and demand the single-threaded run's output and files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class ScratchDir;
+
+/// Writes the job's option file, images and obstacles into `dir`.
+void PrepareStressJob(const ScratchDir& dir);
+
+/// Returns the job's arguments; image and option file names start with
+/// `prefix` (a folder and "/", or empty for names relative to the folder).
+std::vector<std::string> StressJobArgs(const std::string& prefix);
