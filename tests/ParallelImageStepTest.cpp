@@ -116,7 +116,7 @@ struct StressRun {
 StressRun RunStressJob(unsigned cpus)
 {
     ScratchDir dir;
-    PrepareStressJob(dir);
+    PrepareStressJob(dir, dir.PathOf("recolor.txt"));
     std::vector<std::string> args = StressJobArgs(dir.Path() + "/");
     args.insert(args.begin(), "tintbrook");
     std::vector<const char*> argv;
@@ -133,7 +133,10 @@ StressRun RunStressJob(unsigned cpus)
     for (std::size_t at = text.find(dir.Path()); at != std::string::npos; at = text.find(dir.Path(), at)) {
         text.replace(at, dir.Path().size(), "DIR");
     }
-    return {text, dir.Files()};
+    // The option file names the folder too; it is an input anyway.
+    std::map<std::string, std::string> files = dir.Files();
+    files.erase("opt.txt");
+    return {text, files};
 }
 
 TEST(ParallelImageStepTest, StressJobPrintsAndWritesAsOneThreadOnEveryWorkerCount)

@@ -25,7 +25,7 @@ struct StressRun {
 StressRun RunStressJob(bool oneCpu)
 {
     ScratchDir dir;
-    PrepareStressJob(dir);
+    PrepareStressJob(dir, "recolor.txt");
     std::vector<std::string> args = StressJobArgs("");
     if (oneCpu) {
         args.insert(args.begin(), {"-c", "0", TINTBROOK_EXE});

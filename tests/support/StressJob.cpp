@@ -46,10 +46,10 @@ std::string ImageFile(int i)
 
 }  // namespace
 
-void PrepareStressJob(const ScratchDir& dir)
+void PrepareStressJob(const ScratchDir& dir, const std::string& tableFile)
 {
     namespace fs = std::filesystem;
-    dir.Write("opt.txt", kOptions);
+    dir.Write("opt.txt", "[generic]\noutput = " + tableFile + "\n" + kOptions);
     for (int i = 0; i < kImages; ++i) {
         dir.Write(ImageName(i), ImageFile(i));
     }

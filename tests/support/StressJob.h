@@ -11,8 +11,9 @@
 
 class ScratchDir;
 
-/// Writes the job's option file, images and obstacles into `dir`.
-void PrepareStressJob(const ScratchDir& dir);
+/// Writes the job's option file, naming `tableFile` for the tables, its
+/// images and its obstacles into `dir`.
+void PrepareStressJob(const ScratchDir& dir, const std::string& tableFile);
 
 /// Returns the job's arguments; image and option file names start with
 /// `prefix` (a folder and "/", or empty for names relative to the folder).
