@@ -113,11 +113,11 @@ struct StressRun {
     std::map<std::string, std::string> files;
 };
 
-StressRun RunStressJob(unsigned cpus)
+StressRun RunStressJob(unsigned cpus, bool fewImages)
 {
     ScratchDir dir;
     PrepareStressJob(dir, dir.PathOf("recolor.txt"));
-    std::vector<std::string> args = StressJobArgs(dir.Path() + "/");
+    std::vector<std::string> args = StressJobArgs(dir.Path() + "/", fewImages);
     args.insert(args.begin(), "tintbrook");
     std::vector<const char*> argv;
     for (const std::string& arg : args) {
@@ -141,17 +141,22 @@ StressRun RunStressJob(unsigned cpus)
 
 TEST(ParallelImageStepTest, StressJobPrintsAndWritesAsOneThreadOnEveryWorkerCount)
 {
-    const StressRun single = RunStressJob(1);
+    const StressRun single = RunStressJob(1, false);
     // The job reaches every kind of line it is meant to.
     for (const char* line : {"th image\n", "Error: could write image file.\n", "palette lacks.\n",
                              "Creating 456 images.\n"}) {
         EXPECT_NE(single.output.find(line), std::string::npos) << line;
     }
+    const StressRun fewSingle = RunStressJob(1, true);
+    EXPECT_NE(fewSingle.output.find("Creating 36 images.\n"), std::string::npos);
     for (unsigned cpus : {2u, 3u, 8u, 15u}) {
         for (int repeat = 0; repeat < 3; ++repeat) {
-            const StressRun run = RunStressJob(cpus);
+            const StressRun run = RunStressJob(cpus, false);
             EXPECT_EQ(run.output, single.output) << cpus << " workers";
             EXPECT_TRUE(run.files == single.files) << cpus << " workers: the files differ";
+            const StressRun few = RunStressJob(cpus, true);
+            EXPECT_EQ(few.output, fewSingle.output) << cpus << " workers, few images";
+            EXPECT_TRUE(few.files == fewSingle.files) << cpus << " workers, few images: the files differ";
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "app/ImageStepTasks.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -9,10 +10,10 @@
 
 namespace {
 
-// Starting a thread costs about as much as writing a few small files, so
-// a worker is worth it from a few dozen small files' work; a large file
-// counts as many small ones.
-constexpr std::uint64_t kPairsPerWorker = 16;
+// Starting a thread costs about as much as writing a small file, so a
+// worker is worth it from a few small files' work; a large file counts as
+// many small ones.
+constexpr std::uint64_t kPairsPerWorker = 4;
 constexpr std::uint64_t kBytesPerPair = 64 * 1024;
 // Tasks per worker: more evens out the end of the step, fewer builds fewer
 // plans of the same image.
@@ -108,4 +109,39 @@ std::size_t WorkerPositionBudget(unsigned workers, std::size_t largestFile)
     const std::size_t target = (workers + std::size_t{2}) * largestFile + kTargetExtra;
     const std::size_t used = largestFile + kProgramBytes + workers * (largestFile + largestFile / 4);
     return target > used ? std::max<std::size_t>((target - used) / workers / kBytesPerPosition, 1) : 1;
+}
+
+std::size_t SharedPositionBudget(unsigned workers, std::size_t largestFile, std::size_t growth, std::size_t images)
+{
+    // Shared: the image, the program and the indexes. Each worker: its
+    // output file.
+    const std::size_t target = (workers + std::size_t{2}) * largestFile + kTargetExtra;
+    const std::size_t used = largestFile + kProgramBytes + workers * (largestFile + growth);
+    const std::size_t indexes = std::max<std::size_t>(std::min<std::size_t>(images, workers), 1);
+    return target > used ? std::max<std::size_t>((target - used) / indexes / kBytesPerPosition, 1) : 1;
+}
+
+std::size_t GrowthBound(const CPcxImage& image, const std::vector<ValueMap>& maps)
+{
+    if (image.IsUncompressed()) {
+        return 0;
+    }
+    std::array<std::size_t, 256> singles{};
+    const std::vector<std::uint8_t>& data = image.m_data;
+    for (std::size_t at = 0; at < data.size(); ++at) {
+        if (data[at] >= 0xC0) {
+            ++at;
+        } else {
+            ++singles[data[at]];
+        }
+    }
+    std::size_t most = 0;
+    for (const ValueMap& map : maps) {
+        std::size_t growth = 0;
+        for (std::size_t v = 0; v < 0xC0; ++v) {
+            growth += map.values[v] >= 0xC0 ? singles[v] : 0;
+        }
+        most = std::max(most, growth);
+    }
+    return most;
 }

@@ -6,10 +6,26 @@
 // from the last. Used by CRemapOutput::ApplyTables.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <vector>
 
+#include "pcx/PositionIndex.h"
+#include "pcx/ValueMap.h"
+
 class CPcxImage;
+
+/// The position index of one image whose tables are cut into runs, shared
+/// by the plans of those runs: made by the first worker that needs it
+/// (std::call_once), dropped when `users`, the tasks that use it, are done.
+struct SharedIndex {
+    std::once_flag once;
+    std::optional<CPositionIndex> index;
+    std::atomic<std::uint32_t> users{0};
+};
 
 /// The tables [firstTable, endTable) of each image of `images`, image by
 /// image: the pairs (images[0], firstTable) ... (images.back(), endTable - 1).
@@ -45,3 +61,15 @@ std::uint32_t TableRunsPerGroup(unsigned workers, std::size_t groups, std::uint3
 /// target: (workers + 2) times the largest image file, `largestFile`
 /// bytes, and 16 MB. At least 1: 0 would mean the one-plan default.
 std::size_t WorkerPositionBudget(unsigned workers, std::size_t largestFile);
+
+/// Returns the position budget of the shared indexes of `images` images
+/// whose tables are cut into runs, so that they and the output files of
+/// `workers` workers keep the job within its memory target; `growth` is
+/// the most any output file grows over its image (GrowthBound). At least 1.
+std::size_t SharedPositionBudget(unsigned workers, std::size_t largestFile, std::size_t growth, std::size_t images);
+
+/// Returns how many bytes longer than the image an output file of one of
+/// `maps` (made for the image's kind) can be: one per single pixel byte
+/// that the map gives a value of 0xC0 or more, which then takes a run.
+/// 0 for an uncompressed image, whose pixels stay bytes.
+std::size_t GrowthBound(const CPcxImage& image, const std::vector<ValueMap>& maps);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
 
 #include "app/ImageStepTasks.h"
 #include "app/OrderedTasks.h"
@@ -90,7 +91,7 @@ void CRemapOutput::ApplyTables(unsigned cpus)
     const unsigned workers = TINTBROOK_HAS_THREADS ? ImageStepWorkers(cpus, m_images, tableCount) : 1;
     if (workers <= 1) {
         for (std::uint32_t i = 0; i < imageCount; ++i) {
-            WriteImagePairs(i, 0, tableCount, maps, CRecolorPlan::Limits(), nullptr);
+            WriteImagePairs(i, 0, tableCount, maps, CRecolorPlan::Limits(), nullptr, nullptr);
         }
         return;
     }
@@ -108,21 +109,54 @@ void CRemapOutput::ApplyTables(unsigned cpus)
         firstSteps.push_back(std::uint64_t{task.images.front()} * tableCount + task.firstTable);
     }
     const unsigned running = std::min<unsigned>(workers, static_cast<unsigned>(tasks.size()));
+    // An image whose tables are cut into runs has one position index, which
+    // its runs' plans share; each worker keeps only its own output file.
+    const bool sharesIndexes = tasks.size() > groups.size();
+    std::vector<SharedIndex> shared(sharesIndexes ? imageCount : 0);
     std::size_t largestFile = 0;
-    for (const CPcxImage& image : m_images) {
-        largestFile = std::max(largestFile, image.m_header.size() + image.m_data.size() + pcx_format::kTrailerSize);
+    std::size_t largestGrowth = 0;
+    for (std::uint32_t i = 0; i < imageCount; ++i) {
+        largestFile = std::max(largestFile, m_images[i].m_header.size() + m_images[i].m_data.size() +
+                                                pcx_format::kTrailerSize);
+        if (sharesIndexes) {
+            const auto& kindMaps = *maps[static_cast<std::size_t>(m_images[i].m_paletteKind)];
+            largestGrowth = std::max(largestGrowth, GrowthBound(m_images[i], kindMaps));
+        }
+    }
+    for (const ImageStepTask& task : tasks) {
+        for (std::uint32_t i : task.images) {
+            if (sharesIndexes) {
+                ++shared[i].users;
+            }
+        }
     }
     CRecolorPlan::Limits limits;
-    limits.positionBudget = WorkerPositionBudget(running, largestFile);
-    RunTasksInStepOrder(firstSteps, running,
-                        [&](std::size_t t, CStepMarker& marker) {
-                            const ImageStepTask& task = tasks[t];
-                            for (std::uint32_t i : task.images) {
-                                if (!WriteImagePairs(i, task.firstTable, task.endTable, maps, limits, &marker)) {
-                                    return;
-                                }
-                            }
-                        });
+    limits.positionBudget = sharesIndexes ? SharedPositionBudget(running, largestFile, largestGrowth, groups.size())
+                                          : WorkerPositionBudget(running, largestFile);
+    RunTasksInStepOrder(firstSteps, running, [&](std::size_t t, CStepMarker& marker) {
+        const ImageStepTask& task = tasks[t];
+        for (std::uint32_t i : task.images) {
+            const CPositionIndex* index = sharesIndexes ? &SharedIndexOf(i, maps, limits, shared[i]) : nullptr;
+            const bool goesOn = WriteImagePairs(i, task.firstTable, task.endTable, maps, limits, index, &marker);
+            if (sharesIndexes && --shared[i].users == 0) {
+                shared[i].index.reset();
+            }
+            if (!goesOn) {
+                return;
+            }
+        }
+    });
+}
+
+const CPositionIndex& CRemapOutput::SharedIndexOf(std::uint32_t i, const MapsByKind& mapsByKind,
+                                                  const CRecolorPlan::Limits& limits, SharedIndex& shared) const
+{
+    std::call_once(shared.once, [&] {
+        const CPcxImage& image = m_images[i];
+        shared.index.emplace(image.m_data.data(), image.m_data.size(), image.IsUncompressed(),
+                             *mapsByKind[static_cast<std::size_t>(image.m_paletteKind)], limits);
+    });
+    return *shared.index;
 }
 
 // The images are never changed, so each serves its tables as it is,
@@ -130,7 +164,7 @@ void CRemapOutput::ApplyTables(unsigned cpus)
 // tables change.
 bool CRemapOutput::WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, std::uint32_t endTable,
                                    const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
-                                   CStepMarker* marker) const
+                                   const CPositionIndex* index, CStepMarker* marker) const
 {
     const std::uint32_t tableCount = static_cast<std::uint32_t>(m_tables.size());
     const std::uint32_t total = static_cast<std::uint32_t>(m_images.size()) * tableCount;
@@ -139,8 +173,13 @@ bool CRemapOutput::WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, st
     if (marker != nullptr && !marker->BeginStep(std::uint64_t{i} * tableCount + firstTable)) {
         return false;
     }
-    const std::vector<ValueMap> maps(allMaps.begin() + firstTable, allMaps.begin() + endTable);
-    CRecolorPlan plan(image.m_header, image.m_data, image.m_paletteKind, maps, limits);
+    // A plan of its own lists only the values of its run's tables.
+    const std::vector<ValueMap> ownMaps =
+        index != nullptr ? std::vector<ValueMap>() : std::vector<ValueMap>(allMaps.begin() + firstTable, allMaps.begin() + endTable);
+    const std::vector<ValueMap>& maps = index != nullptr ? allMaps : ownMaps;
+    const std::uint32_t firstMap = index != nullptr ? 0 : firstTable;
+    CRecolorPlan plan = index != nullptr ? CRecolorPlan(image.m_header, *index, image.m_paletteKind)
+                                         : CRecolorPlan(image.m_header, image.m_data, image.m_paletteKind, maps, limits);
     for (std::uint32_t j = firstTable; j < endTable; ++j) {
         const std::uint32_t made = i * tableCount + j;
         if (marker != nullptr && j != firstTable && !marker->BeginStep(made)) {
@@ -149,7 +188,7 @@ bool CRemapOutput::WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, st
         if (total > 100 && made % 10 == 9) {
             PrintLine(std::to_string(made + 1) + "th image");
         }
-        image.WriteRecolored(j, maps[j - firstTable], plan);
+        image.WriteRecolored(j, maps[j - firstMap], plan);
     }
     return true;
 }

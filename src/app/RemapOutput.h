@@ -17,6 +17,7 @@
 
 class CReplaceOption;
 class CStepMarker;
+struct SharedIndex;
 
 /// The output stage. Shares the job's option objects.
 class CRemapOutput : public CRemapJob {
@@ -49,11 +50,15 @@ public:
     using MapsByKind = std::array<std::optional<std::vector<ValueMap>>, kPaletteKinds>;
 
 private:
-    /// Writes the pairs of image `i` and tables [firstTable, endTable);
+    /// Writes the pairs of image `i` and tables [firstTable, endTable),
+    /// through a plan of its own or, given `index`, one that shares it;
     /// with a `marker`, on a worker. Returns false when the marker ends it.
     bool WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, std::uint32_t endTable,
                          const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
-                         CStepMarker* marker) const;
+                         const CPositionIndex* index, CStepMarker* marker) const;
+    /// Returns the index of image `i` in `shared`, made on first use.
+    const CPositionIndex& SharedIndexOf(std::uint32_t i, const MapsByKind& mapsByKind,
+                                        const CRecolorPlan::Limits& limits, SharedIndex& shared) const;
 
     std::vector<CRemapTable> m_tables;
     bool m_verbose = false;

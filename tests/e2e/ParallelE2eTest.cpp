@@ -22,11 +22,11 @@ struct StressRun {
     std::map<std::string, std::string> files;
 };
 
-StressRun RunStressJob(bool oneCpu)
+StressRun RunStressJob(bool oneCpu, bool fewImages)
 {
     ScratchDir dir;
     PrepareStressJob(dir, "recolor.txt");
-    std::vector<std::string> args = StressJobArgs("");
+    std::vector<std::string> args = StressJobArgs("", fewImages);
     if (oneCpu) {
         args.insert(args.begin(), {"-c", "0", TINTBROOK_EXE});
         const CommandResult result = RunExecutable(kTaskset, dir.Path(), args);
@@ -43,12 +43,14 @@ TEST(ParallelE2eTest, AllCpusPrintAndWriteAsOneCpu)
     if (!std::filesystem::exists(kTaskset)) {
         GTEST_SKIP() << kTaskset << " is missing (Debian package util-linux)";
     }
-    const StressRun single = RunStressJob(true);
-    ASSERT_NE(single.output.find("Error: could write image file.\n"), std::string::npos);
-    for (int repeat = 0; repeat < 5; ++repeat) {
-        const StressRun all = RunStressJob(false);
-        EXPECT_EQ(all.output, single.output) << "run " << repeat;
-        EXPECT_TRUE(all.files == single.files) << "run " << repeat << ": the files differ";
+    for (bool fewImages : {false, true}) {
+        const StressRun single = RunStressJob(true, fewImages);
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            const StressRun all = RunStressJob(false, fewImages);
+            EXPECT_EQ(all.output, single.output) << "run " << repeat << (fewImages ? ", few images" : "");
+            EXPECT_TRUE(all.files == single.files) << "run " << repeat << (fewImages ? ", few images" : "")
+                                                    << ": the files differ";
+        }
     }
 }
 

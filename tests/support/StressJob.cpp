@@ -63,9 +63,14 @@ void PrepareStressJob(const ScratchDir& dir, const std::string& tableFile)
     fs::permissions(dir.PathOf("img7_9.pcx"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
-std::vector<std::string> StressJobArgs(const std::string& prefix)
+std::vector<std::string> StressJobArgs(const std::string& prefix, bool fewImages)
 {
     std::vector<std::string> args = {"-c", prefix + "opt.txt"};
+    if (fewImages) {
+        args.insert(args.end(), {"-a", prefix + ImageName(kImages - 1), "-a", prefix + ImageName(kImages - 2), "-a",
+                                 prefix + "./" + ImageName(kImages - 2)});
+        return args;
+    }
     for (int i = 0; i < kImages; ++i) {
         args.insert(args.end(), {"-a", prefix + ImageName(i)});
         if (i == 20) {

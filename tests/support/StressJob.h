@@ -17,4 +17,7 @@ void PrepareStressJob(const ScratchDir& dir, const std::string& tableFile);
 
 /// Returns the job's arguments; image and option file names start with
 /// `prefix` (a folder and "/", or empty for names relative to the folder).
-std::vector<std::string> StressJobArgs(const std::string& prefix);
+/// With `fewImages`, only the two largest images, the second also through
+/// "./": too few to go round the workers, so each image's tables are cut
+/// into runs that share its position index.
+std::vector<std::string> StressJobArgs(const std::string& prefix, bool fewImages = false);
