@@ -24,6 +24,9 @@ constexpr std::uint64_t kTasksPerWorker = 1;
 constexpr std::size_t kTargetExtra = std::size_t{16} << 20;
 constexpr std::size_t kProgramBytes = std::size_t{8} << 20;
 constexpr std::size_t kBytesPerPosition = 4;
+// Each worker's own share beside its file: its thread, its table plan and
+// its allocator's spare.
+constexpr std::size_t kWorkerBytes = std::size_t{256} << 10;
 
 bool SameBytes(const CPcxImage& a, const CPcxImage& b)
 {
@@ -114,9 +117,11 @@ std::size_t WorkerPositionBudget(unsigned workers, std::size_t largestFile)
 std::size_t SharedPositionBudget(unsigned workers, std::size_t largestFile, std::size_t growth, std::size_t images)
 {
     // Shared: the image, the program and the indexes. Each worker: its
-    // output file.
+    // output file and its own share. A position costs as in one plan: its
+    // two bytes, and two for its place in a spliced block's output, which
+    // a worker works out only for the blocks its tables splice.
     const std::size_t target = (workers + std::size_t{2}) * largestFile + kTargetExtra;
-    const std::size_t used = largestFile + kProgramBytes + workers * (largestFile + growth);
+    const std::size_t used = largestFile + kProgramBytes + workers * (largestFile + growth + kWorkerBytes);
     const std::size_t indexes = std::max<std::size_t>(std::min<std::size_t>(images, workers), 1);
     return target > used ? std::max<std::size_t>((target - used) / indexes / kBytesPerPosition, 1) : 1;
 }
