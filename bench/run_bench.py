@@ -4,8 +4,11 @@
 For each workload, in the same run: Tintbrook and the floor (a program that
 writes each input unchanged under every output name, or `cat` of the
 expected table file) in turns, and for the image workloads also the plain
-loop (a fused decode, remap and encode loop, one write per file) in those
-turns and the same job done with Pillow. Times are wall-clock medians; Tintbrook's peak memory is the
+loop (a fused decode, remap and encode loop, one write per file), Tintbrook
+held to one CPU and to two by taskset, and the floor split over one process
+per CPU, in those turns; then the same job done with Pillow, in one process
+and with a multiprocessing.Pool of one process per CPU. Tintbrook without
+taskset uses every CPU the benchmark may run on. Times are wall-clock medians; Tintbrook's peak memory is the
 largest "Maximum resident set size" that /usr/bin/time -v reports. After
 every Tintbrook run its table file and output images are checked byte for
 byte (bench_check); a mismatch ends the benchmark with status 1.
@@ -33,6 +36,35 @@ class Tools:
         self.check = os.path.join(build, "bench", "bench_check")
         self.plain = os.path.join(build, "bench", "bench_plain_loop")
         self.pillow = os.path.join(HERE, "pillow_recolor.py")
+        self.pool = os.path.join(HERE, "pillow_pool.py")
+
+
+CPUS = len(os.sched_getaffinity(0))
+
+
+def parallel_floor_commands(tools, images, tables, processes):
+    """The copy floor split over `processes` processes: the images in equal
+    shares when there are enough of them, otherwise each image's tables in
+    ranges."""
+    if len(images) >= processes:
+        shares = [images[p::processes] for p in range(processes)]
+        return [[tools.floor, str(tables)] + share for share in shares if share]
+    commands = []
+    for p in range(processes):
+        first, end = tables * p // processes, tables * (p + 1) // processes
+        if first < end:
+            commands.append([tools.floor, "%d:%d" % (first, end)] + images)
+    return commands
+
+
+def run_parallel(commands, cwd):
+    """Runs `commands` at once; returns (wall seconds, 0)."""
+    start = time.perf_counter()
+    children = [subprocess.Popen(c, cwd=cwd, stdout=subprocess.DEVNULL) for c in commands]
+    for child in children:
+        if child.wait() != 0:
+            sys.exit("parallel floor failed: %s" % " ".join(child.args))
+    return time.perf_counter() - start, 0
 
 
 def run_timed(command, cwd, stdout_name):
@@ -90,36 +122,56 @@ class Measure:
         return max(self.peaks) / 1024.0 if self.peaks else None
 
 
+class ImageTimes:
+    """The measures of one image workload."""
+
+    def __init__(self):
+        self.tb, self.tb1, self.tb2 = Measure(), Measure(), Measure()
+        self.floor, self.par_floor, self.plain = Measure(), Measure(), Measure()
+        self.pillow, self.pool = Measure(), Measure()
+
+
 def image_workload(tools, cwd, images, tables, runs, pillow_runs):
-    """Times the floor, Tintbrook and the plain loop in turns, each going
-    first in turn, after one untimed run of the floor; then Pillow. A run
+    """Times the floor, the parallel floor, Tintbrook on every CPU, on one
+    and on two, and the plain loop in turns, each going first in turn, after
+    one untimed run of the floor; then Pillow and the Pillow pool. A run
     right after many freshly written files were removed pays for that on
     some file systems, so Pillow's runs come last."""
-    tb, floor, plain, pillow = Measure(), Measure(), Measure(), Measure()
+    t = ImageTimes()
+    tb_command = [tools.tintbrook, "-c", "options.ini"] + sum((["-a", i] for i in images), [])
     commands = {
-        "floor": ([tools.floor, str(tables)] + images, floor, "floor.log"),
-        "tb": ([tools.tintbrook, "-c", "options.ini"] + sum((["-a", i] for i in images), []), tb, "tintbrook.log"),
-        "plain": ([tools.plain, "tables.bin"] + images, plain, "plain.log"),
+        "floor": ([tools.floor, str(tables)] + images, t.floor, "floor.log"),
+        "par_floor": (None, t.par_floor, None),
+        "tb": (tb_command, t.tb, "tintbrook.log"),
+        "tb1": (["taskset", "-c", "0"] + tb_command, t.tb1, "tintbrook.log"),
+        "tb2": (["taskset", "-c", "0,1"] + tb_command, t.tb2, "tintbrook.log"),
+        "plain": ([tools.plain, "tables.bin"] + images, t.plain, "plain.log"),
     }
-    order = ["floor", "tb", "plain"]
+    order = ["floor", "par_floor", "tb", "tb1", "tb2", "plain"]
     notes = []
     clean(cwd)
     run_timed(commands["floor"][0], cwd, "floor.log")
     for rep in range(runs):
-        for program in order[rep % 3:] + order[:rep % 3]:
+        for program in order[rep % len(order):] + order[:rep % len(order)]:
             clean(cwd)
             command, measure, log = commands[program]
+            if program == "par_floor":
+                measure.add(*run_parallel(parallel_floor_commands(tools, images, tables, CPUS), cwd))
+                continue
             measure.add(*run_timed(command, cwd, log))
             if program == "tb":
                 notes = [check(tools, cwd, ["text", "expected.txt", "recolor.txt"]),
                          check(tools, cwd, ["images", "tables.bin"] + images)]
-            elif program == "plain" and rep == 0:
+            elif rep == 0 and program != "floor":
                 check(tools, cwd, ["images", "tables.bin"] + images)
     for _ in range(pillow_runs):
         clean(cwd)
-        pillow.add(*run_timed([PYTHON, tools.pillow, "tables.bin", ".."] + images, cwd, "pillow.log"))
+        t.pillow.add(*run_timed([PYTHON, tools.pillow, "tables.bin", ".."] + images, cwd, "pillow.log"))
+    for _ in range(pillow_runs):
+        clean(cwd)
+        t.pool.add(*run_timed([PYTHON, tools.pool, str(CPUS), "tables.bin", ".."] + images, cwd, "pool.log"))
     clean(cwd)
-    return tb, floor, plain, pillow, notes
+    return t, notes
 
 
 def table_workload(tools, cwd, runs, with_floor):
@@ -169,6 +221,7 @@ def main():
     os.sync()
 
     rows = []
+    core_rows = []
     notes = []
     mib = 1048576.0
 
@@ -187,17 +240,39 @@ def main():
                      fmt(ratio, "%.2f"), fmt(to_plain, "%.2f"), fmt(speedup, "%.1f"), fmt(tb.peak_mib(), "%.1f"),
                      target_text, "" if not targets else ("met" if not missed else "MISSED " + ", ".join(missed))))
 
-    def image_row(name, folder, tables, tb, floor, plain, pillow, floor_limit, pillow_limit=None):
+    def image_row(name, folder, t, floor_limit, pillow_limit=None):
         """The targets of an image job: to the floor, to the plain loop, to
-        Pillow where given, and peak memory of 3 x the image file + 16 MiB."""
-        image_mib = sum(os.path.getsize(os.path.join(folder, i)) for i in images_of(folder)) / mib
-        memory_limit = round(3 * image_mib + 16, 1)
-        targets = [("TB/floor", tb.median() / floor.median(), floor_limit, True),
-                   ("TB/plain", tb.median() / plain.median(), 1.0, True)]
-        if pillow_limit is not None and pillow.median() is not None:
-            targets.append(("Pillow/TB", pillow.median() / tb.median(), pillow_limit, False))
-        targets.append(("MiB", tb.peak_mib(), memory_limit, True))
-        row(name, tb, floor, plain, pillow, targets)
+        Pillow where given, and peak memory of (CPUs + 2) x the largest
+        image file + 16 MiB."""
+        largest_mib = max(os.path.getsize(os.path.join(folder, i)) for i in images_of(folder)) / mib
+        memory_limit = round((CPUS + 2) * largest_mib + 16, 1)
+        targets = [("TB/floor", t.tb.median() / t.floor.median(), floor_limit, True),
+                   ("TB/plain", t.tb.median() / t.plain.median(), 1.0, True)]
+        if pillow_limit is not None and t.pillow.median() is not None:
+            targets.append(("Pillow/TB", t.pillow.median() / t.tb.median(), pillow_limit, False))
+        targets.append(("MiB", t.tb.peak_mib(), memory_limit, True))
+        row(name, t.tb, t.floor, t.plain, t.pillow, targets)
+
+    def core_row(name, t, speedup_limit=None, pool_limit=None, floor_limit=None):
+        """Every CPU against one and two, the parallel floor and the Pillow
+        pool; two CPUs must never be slower than one."""
+        all_s, one_s, two_s = t.tb.median(), t.tb1.median(), t.tb2.median()
+        pool_s = t.pool.median()
+        targets = [("2CPU/1CPU", two_s / one_s, 1.0, True)]
+        if speedup_limit is not None:
+            targets.append(("1CPU/all", one_s / all_s, speedup_limit, False))
+        if pool_limit is not None and pool_s is not None:
+            targets.append(("Pool/TB", pool_s / all_s, pool_limit, False))
+        if floor_limit is not None:
+            targets.append(("TB/par floor", all_s / t.par_floor.median(), floor_limit, True))
+        missed = [label for label, value, limit, at_most in targets if (value > limit if at_most else value < limit)]
+        core_rows.append((name, fmt(all_s), fmt(one_s), fmt(two_s), fmt(one_s / all_s, "%.2f"),
+                          fmt(two_s / one_s, "%.2f"), fmt(t.par_floor.median()),
+                          fmt(all_s / t.par_floor.median(), "%.2f"), fmt(pool_s, "%.2f"),
+                          fmt(pool_s / all_s if pool_s else None, "%.1f"),
+                          ", ".join("%s %s %g" % (label, "<=" if at_most else ">=", limit)
+                                    for label, _, limit, at_most in targets),
+                          "met" if not missed else "MISSED " + ", ".join(missed)))
 
     def images_of(folder):
         with open(os.path.join(folder, "images.txt")) as f:
@@ -206,16 +281,17 @@ def main():
     if "W1" in only:
         print("W1 ...", flush=True)
         w1 = os.path.join(work, "w1")
-        tb, floor, plain, pillow, w1_notes = image_workload(tools, w1, ["big.pcx"], 64, args.runs, args.pillow_runs)
-        image_row("W1 4000x4000, 64 tables", w1, 64, tb, floor, plain, pillow, 1.5, 8)
+        t, w1_notes = image_workload(tools, w1, ["big.pcx"], 64, args.runs, args.pillow_runs)
+        image_row("W1 4000x4000, 64 tables", w1, t, 1.5, 8)
+        core_row("W1 4000x4000, 64 tables", t, 3, 4)
         notes += w1_notes
     if "W2" in only:
         print("W2 ...", flush=True)
         w2 = os.path.join(work, "w2")
-        tb, floor, plain, pillow, w2_notes = image_workload(tools, w2, images_of(w2), 20, args.runs,
-                                                            args.pillow_runs)
-        row("W2 1000 x 64x64, 20 tables", tb, floor, plain, pillow,
-            [("TB/floor", tb.median() / floor.median(), 1.3, True)])
+        t, w2_notes = image_workload(tools, w2, images_of(w2), 20, args.runs, args.pillow_runs)
+        row("W2 1000 x 64x64, 20 tables", t.tb, t.floor, t.plain, t.pillow,
+            [("TB/floor", t.tb.median() / t.floor.median(), 1.3, True)])
+        core_row("W2 1000 x 64x64, 20 tables", t, 3, 4)
         notes += w2_notes
     if "W3" in only:
         print("W3 ...", flush=True)
@@ -239,35 +315,44 @@ def main():
         for mix in mixes:
             print("%s ..." % mix, flush=True)
             folder = os.path.join(work, mix)
-            tb, floor, plain, pillow, mix_notes = image_workload(tools, folder, ["big.pcx"], 64, args.runs,
-                                                                 args.pillow_runs)
+            t, mix_notes = image_workload(tools, folder, ["big.pcx"], 64, args.runs, args.pillow_runs)
             _, texture, remapped, crossing = mix.split("-")
             few_changes = remapped == "5" and crossing == "0"
             strong = texture == "dither" and remapped == "60" and crossing == "100"
-            image_row("W5 %s %s%% remapped, %s%% crossing" % (texture, remapped, crossing), folder, 64, tb, floor,
-                      plain, pillow, 1.2 if few_changes else 1.5, 8 if strong else None)
+            name = "W5 %s %s%% remapped, %s%% crossing" % (texture, remapped, crossing)
+            image_row(name, folder, t, 1.2 if few_changes else 1.5, 8 if strong else None)
+            core_row(name, t, floor_limit=1.5)
             with open(os.path.join(folder, "note.txt")) as f:
                 notes.append("%s: %s" % (mix, f.read().strip()))
             notes += mix_notes
 
-    header = ("Workload", "Tintbrook s", "Floor s", "Plain s", "Pillow s", "TB/floor", "TB/plain", "Pillow/TB",
-              "TB peak MiB", "Target", "Result")
-    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
+    def print_table(header, table, left):
+        widths = [max(len(str(r[i])) for r in table + [header]) for i in range(len(header))]
 
-    def line(cells):
-        return "  ".join(str(c).ljust(w) if i in (0, 9, 10) else str(c).rjust(w)
-                         for i, (c, w) in enumerate(zip(cells, widths))).rstrip()
+        def line(cells):
+            return "  ".join(str(c).ljust(w) if i in left else str(c).rjust(w)
+                             for i, (c, w) in enumerate(zip(cells, widths))).rstrip()
+
+        print(line(header))
+        print(line(["-" * w for w in widths]))
+        for r in table:
+            print(line(r))
 
     print()
     nproc = subprocess.run(["nproc"], stdout=subprocess.PIPE).stdout.decode().strip()
-    print("Tintbrook benchmark: nproc %s, median of %d runs (Pillow %d), work folder %s" %
-          (nproc, args.runs, args.pillow_runs, work))
-    print(line(header))
-    print(line(["-" * w for w in widths]))
-    for r in rows:
-        print(line(r))
+    print("Tintbrook benchmark: nproc %s, %d CPUs to run on, median of %d runs (Pillow %d), work folder %s" %
+          (nproc, CPUS, args.runs, args.pillow_runs, work))
+    print("Tintbrook s: on every CPU; Floor s and Plain s: one process.")
+    print_table(("Workload", "Tintbrook s", "Floor s", "Plain s", "Pillow s", "TB/floor", "TB/plain", "Pillow/TB",
+                 "TB peak MiB", "Target", "Result"), rows, (0, 9, 10))
     print()
-    print("Memory target of an image job: 3 x its image files + 16 MiB.")
+    if core_rows:
+        print("The cores: Tintbrook on every CPU, on 1 (taskset -c 0) and on 2 (taskset -c 0,1); the copy floor")
+        print("split over %d processes; Pillow in a multiprocessing.Pool of %d processes." % (CPUS, CPUS))
+        print_table(("Workload", "All s", "1 CPU s", "2 CPU s", "1CPU/all", "2CPU/1CPU", "Par floor s",
+                     "TB/par floor", "Pool s", "Pool/TB", "Target", "Result"), core_rows, (0, 10, 11))
+        print()
+    print("Memory target of an image job: (CPUs + 2) x its largest image file + 16 MiB.")
     print("Checks (every Tintbrook run) and workload notes:")
     for note in notes:
         print("  " + note)

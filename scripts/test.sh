@@ -2,7 +2,8 @@
 # Sets up, builds and runs every test: the normal build, the Windows build
 # under Wine (with its release zip against the Linux program), the browser
 # studio, then the whole suite again under the address and
-# undefined-behaviour sanitizers.
+# undefined-behaviour sanitizers, and the image step's workers under the
+# thread sanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +27,12 @@ node --test web/tests/*.test.js
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTINTBROOK_SANITIZE=ON -DTINTBROOK_TESTS=ON
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# The image step's workers under the thread sanitizer: only the binary of
+# the ordered runner and the stress job, built and run on its own.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTBROOK_SANITIZE_THREAD=ON -DTINTBROOK_TESTS=ON
+cmake --build build-tsan -j "$jobs" --target tintbrook_parallel_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/tintbrook_parallel_tests
 
 # Each fuzz target for a minute (fuzz/run.sh builds them with clang++).
 bash fuzz/run.sh 60

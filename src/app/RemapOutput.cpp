@@ -1,21 +1,47 @@
 #include "app/RemapOutput.h"
 
-#include <array>
+#include <algorithm>
 #include <fstream>
-#include <optional>
+#include <mutex>
 
+#include "app/ImageStepTasks.h"
+#include "app/OrderedTasks.h"
 #include "base/Console.h"
+#include "base/CpuCount.h"
 #include "options/GenericOption.h"
 #include "options/ReplaceOption.h"
+#include "pcx/PcxFormat.h"
 #include "pcx/RecolorPlan.h"
 #include "pcx/ValueMap.h"
 #include "tables/TableWriter.h"
+
+namespace {
+
+// Value maps are made only for the palette kinds the images have.
+CRemapOutput::MapsByKind MakeMapsByKind(const std::vector<CPcxImage>& images, const std::vector<CRemapTable>& tables)
+{
+    CRemapOutput::MapsByKind maps;
+    for (const CPcxImage& image : images) {
+        std::optional<std::vector<ValueMap>>& kindMaps = maps[static_cast<std::size_t>(image.m_paletteKind)];
+        if (!kindMaps) {
+            kindMaps = MakeValueMaps(image.m_paletteKind, tables);
+        }
+    }
+    return maps;
+}
+
+}  // namespace
 
 CRemapOutput::CRemapOutput(CRemapJob job) : CRemapJob(std::move(job))
 {
 }
 
 int CRemapOutput::WriteTables()
+{
+    return WriteTables(UsableCpuCount());
+}
+
+int CRemapOutput::WriteTables(unsigned cpus)
 {
     std::string fileName = kDefaultTableFile;
     if (const CGenericOption* generic = FindGenericOption()) {
@@ -41,36 +67,130 @@ int CRemapOutput::WriteTables()
     } else {
         PrintError("Cannot open output file " + fileName + "!");
     }
-    ApplyTables();
+    ApplyTables(cpus);
     return 0;
 }
 
 void CRemapOutput::ApplyTables()
 {
+    ApplyTables(UsableCpuCount());
+}
+
+void CRemapOutput::ApplyTables(unsigned cpus)
+{
     const std::uint32_t imageCount = static_cast<std::uint32_t>(m_images.size());
     const std::uint32_t tableCount = static_cast<std::uint32_t>(m_tables.size());
     const std::uint32_t total = imageCount * tableCount;
     PrintLine("Creating " + std::to_string(total) + " images.");
-
-    // The images are never changed, so each serves all its tables as it is,
-    // through one plan that learns its run stream once. The tables' value
-    // maps depend on the image only through its palette kind.
-    std::array<std::optional<std::vector<ValueMap>>, kPaletteKinds> mapsByKind;
-    for (std::uint32_t i = 0; i < imageCount && tableCount != 0; ++i) {
-        const CPcxImage& image = m_images[i];
-        std::optional<std::vector<ValueMap>>& maps = mapsByKind[static_cast<std::size_t>(image.m_paletteKind)];
-        if (!maps) {
-            maps = MakeValueMaps(image.m_paletteKind, m_tables);
+    if (imageCount == 0 || tableCount == 0) {
+        return;
+    }
+    // The tables' value maps depend on the image only through its palette
+    // kind; they are made before any worker starts and only read after.
+    const MapsByKind maps = MakeMapsByKind(m_images, m_tables);
+    const unsigned workers = TINTBROOK_HAS_THREADS ? ImageStepWorkers(cpus, m_images, tableCount) : 1;
+    if (workers <= 1) {
+        for (std::uint32_t i = 0; i < imageCount; ++i) {
+            WriteImagePairs(i, 0, tableCount, maps, CRecolorPlan::Limits(), nullptr, nullptr);
         }
-        CRecolorPlan plan(image.m_header, image.m_data, image.m_paletteKind, *maps);
-        for (std::uint32_t j = 0; j < tableCount; ++j) {
-            const std::uint32_t made = i * tableCount + j;
-            if (total > 100 && made % 10 == 9) {
-                PrintLine(std::to_string(made + 1) + "th image");
-            }
-            image.WriteRecolored(j, (*maps)[j], plan);
+        return;
+    }
+    // Each image's output stem is cached now, so that the workers only
+    // read it.
+    for (const CPcxImage& image : m_images) {
+        image.OutputName(0);
+    }
+    const std::vector<std::vector<std::uint32_t>> groups = SameOutputGroups(m_images);
+    const std::vector<ImageStepTask> tasks =
+        SplitImageStep(groups, tableCount, TableRunsPerGroup(workers, groups.size(), tableCount));
+    std::vector<std::uint64_t> firstSteps;
+    firstSteps.reserve(tasks.size());
+    for (const ImageStepTask& task : tasks) {
+        firstSteps.push_back(std::uint64_t{task.images.front()} * tableCount + task.firstTable);
+    }
+    const unsigned running = std::min<unsigned>(workers, static_cast<unsigned>(tasks.size()));
+    // An image whose tables are cut into runs has one position index, which
+    // its runs' plans share; each worker keeps only its own output file.
+    const bool sharesIndexes = tasks.size() > groups.size();
+    std::vector<SharedIndex> shared(sharesIndexes ? imageCount : 0);
+    std::size_t largestFile = 0;
+    std::size_t largestGrowth = 0;
+    for (std::uint32_t i = 0; i < imageCount; ++i) {
+        largestFile = std::max(largestFile, m_images[i].m_header.size() + m_images[i].m_data.size() +
+                                                pcx_format::kTrailerSize);
+        if (sharesIndexes) {
+            const auto& kindMaps = *maps[static_cast<std::size_t>(m_images[i].m_paletteKind)];
+            largestGrowth = std::max(largestGrowth, GrowthBound(m_images[i], kindMaps));
         }
     }
+    for (const ImageStepTask& task : tasks) {
+        for (std::uint32_t i : task.images) {
+            if (sharesIndexes) {
+                ++shared[i].users;
+            }
+        }
+    }
+    CRecolorPlan::Limits limits;
+    limits.positionBudget = sharesIndexes ? SharedPositionBudget(running, largestFile, largestGrowth, groups.size())
+                                          : WorkerPositionBudget(running, largestFile);
+    RunTasksInStepOrder(firstSteps, running, [&](std::size_t t, CStepMarker& marker) {
+        const ImageStepTask& task = tasks[t];
+        for (std::uint32_t i : task.images) {
+            const CPositionIndex* index = sharesIndexes ? &SharedIndexOf(i, maps, limits, shared[i]) : nullptr;
+            const bool goesOn = WriteImagePairs(i, task.firstTable, task.endTable, maps, limits, index, &marker);
+            if (sharesIndexes && --shared[i].users == 0) {
+                shared[i].index.reset();
+            }
+            if (!goesOn) {
+                return;
+            }
+        }
+    });
+}
+
+const CPositionIndex& CRemapOutput::SharedIndexOf(std::uint32_t i, const MapsByKind& mapsByKind,
+                                                  const CRecolorPlan::Limits& limits, SharedIndex& shared) const
+{
+    std::call_once(shared.once, [&] {
+        const CPcxImage& image = m_images[i];
+        shared.index.emplace(image.m_data.data(), image.m_data.size(), image.IsUncompressed(),
+                             *mapsByKind[static_cast<std::size_t>(image.m_paletteKind)], limits);
+    });
+    return *shared.index;
+}
+
+// The images are never changed, so each serves its tables as it is,
+// through one plan that learns its run stream once, for the values those
+// tables change.
+bool CRemapOutput::WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, std::uint32_t endTable,
+                                   const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
+                                   const CPositionIndex* index, CStepMarker* marker) const
+{
+    const std::uint32_t tableCount = static_cast<std::uint32_t>(m_tables.size());
+    const std::uint32_t total = static_cast<std::uint32_t>(m_images.size()) * tableCount;
+    const CPcxImage& image = m_images[i];
+    const std::vector<ValueMap>& allMaps = *mapsByKind[static_cast<std::size_t>(image.m_paletteKind)];
+    if (marker != nullptr && !marker->BeginStep(std::uint64_t{i} * tableCount + firstTable)) {
+        return false;
+    }
+    // A plan of its own lists only the values of its run's tables.
+    const std::vector<ValueMap> ownMaps =
+        index != nullptr ? std::vector<ValueMap>() : std::vector<ValueMap>(allMaps.begin() + firstTable, allMaps.begin() + endTable);
+    const std::vector<ValueMap>& maps = index != nullptr ? allMaps : ownMaps;
+    const std::uint32_t firstMap = index != nullptr ? 0 : firstTable;
+    CRecolorPlan plan = index != nullptr ? CRecolorPlan(image.m_header, *index, image.m_paletteKind)
+                                         : CRecolorPlan(image.m_header, image.m_data, image.m_paletteKind, maps, limits);
+    for (std::uint32_t j = firstTable; j < endTable; ++j) {
+        const std::uint32_t made = i * tableCount + j;
+        if (marker != nullptr && j != firstTable && !marker->BeginStep(made)) {
+            return false;
+        }
+        if (total > 100 && made % 10 == 9) {
+            PrintLine(std::to_string(made + 1) + "th image");
+        }
+        image.WriteRecolored(j, maps[j - firstMap], plan);
+    }
+    return true;
 }
 
 void WriteReplaceTables(std::ostream& stream, const CReplaceOption& option, CRemapOutput& job)

@@ -3,13 +3,21 @@
 // every table to every loaded image.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "app/RemapJob.h"
+#include "palette/PaletteKind.h"
+#include "pcx/RecolorPlan.h"
+#include "pcx/ValueMap.h"
 #include "tables/RemapTable.h"
 
 class CReplaceOption;
+class CStepMarker;
+struct SharedIndex;
 
 /// The output stage. Shares the job's option objects.
 class CRemapOutput : public CRemapJob {
@@ -20,8 +28,14 @@ public:
     /// Writes the table file named by the generic option (default
     /// "recolor.txt"), then runs ApplyTables. Returns the exit status, 0.
     int WriteTables();
-    /// Writes one recoloured copy of every loaded image for every table.
+    /// The same with ApplyTables(cpus).
+    int WriteTables(unsigned cpus);
+    /// Writes one recoloured copy of every loaded image for every table,
+    /// on as many workers as the process has CPUs (ApplyTables(cpus)).
     void ApplyTables();
+    /// The same on at most `cpus` workers. Files and console lines are
+    /// those of the single-threaded run, which 1 gives (no threads).
+    void ApplyTables(unsigned cpus);
 
     /// Returns true iff built tables are kept: they serve only the image
     /// step, so a run without images keeps none (its image count is 0 either
@@ -31,7 +45,21 @@ public:
     const std::vector<CRemapTable>& Tables() const { return m_tables; }
     bool IsVerbose() const { return m_verbose; }
 
+    /// Per palette kind, the value maps of the tables for images of that
+    /// kind; made only for the kinds of the loaded images.
+    using MapsByKind = std::array<std::optional<std::vector<ValueMap>>, kPaletteKinds>;
+
 private:
+    /// Writes the pairs of image `i` and tables [firstTable, endTable),
+    /// through a plan of its own or, given `index`, one that shares it;
+    /// with a `marker`, on a worker. Returns false when the marker ends it.
+    bool WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, std::uint32_t endTable,
+                         const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
+                         const CPositionIndex* index, CStepMarker* marker) const;
+    /// Returns the index of image `i` in `shared`, made on first use.
+    const CPositionIndex& SharedIndexOf(std::uint32_t i, const MapsByKind& mapsByKind,
+                                        const CRecolorPlan::Limits& limits, SharedIndex& shared) const;
+
     std::vector<CRemapTable> m_tables;
     bool m_verbose = false;
 

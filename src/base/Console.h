@@ -16,3 +16,22 @@ void PrintWarning(const std::string& text);
 void PrintText(const std::string& text);
 /// Ends the current console line.
 void EndLine();
+
+/// Collects, for its lifetime, what this thread prints into `lines`
+/// instead of standard output; other threads print as before. A worker of
+/// the image step prints through it, and the main thread hands the lines
+/// on with PrintCaptured in the order of the single-threaded run.
+class CThreadConsoleCapture {
+public:
+    explicit CThreadConsoleCapture(std::string& lines);
+    ~CThreadConsoleCapture();
+    CThreadConsoleCapture(const CThreadConsoleCapture&) = delete;
+    CThreadConsoleCapture& operator=(const CThreadConsoleCapture&) = delete;
+
+private:
+    std::string* m_previous;
+};
+
+/// Prints `lines`, text collected by a CThreadConsoleCapture, as it was
+/// printed, and flushes the stream.
+void PrintCaptured(const std::string& lines);

@@ -6,8 +6,14 @@
 CRecolorPlan::CRecolorPlan(const std::vector<std::uint8_t>& header, const std::vector<std::uint8_t>& data,
                            PaletteKind kind, const std::vector<ValueMap>& maps, Limits limits)
     : m_kind(kind),
-      m_index(data.data(), data.size(), IsUncompressedHeader(header), maps, limits),
+      m_ownIndex(std::in_place, data.data(), data.size(), IsUncompressedHeader(header), maps, limits),
+      m_index(*m_ownIndex),
       m_builder(header, m_index)
+{
+}
+
+CRecolorPlan::CRecolorPlan(const std::vector<std::uint8_t>& header, const CPositionIndex& index, PaletteKind kind)
+    : m_kind(kind), m_index(index), m_builder(header, m_index)
 {
 }
 

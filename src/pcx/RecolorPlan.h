@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "palette/PaletteKind.h"
@@ -34,6 +35,11 @@ public:
     /// values that `maps` (made for `kind`) change.
     CRecolorPlan(const std::vector<std::uint8_t>& header, const std::vector<std::uint8_t>& data, PaletteKind kind,
                  const std::vector<ValueMap>& maps, Limits limits = Limits());
+    /// A plan that shares `index`, learnt from the image of `header` for
+    /// every map it will be given, with other plans of the image: workers
+    /// that recolour one image each keep their own file. `index` must
+    /// outlive it.
+    CRecolorPlan(const std::vector<std::uint8_t>& header, const CPositionIndex& index, PaletteKind kind);
     /// The same for a loaded image and its tables.
     CRecolorPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables, Limits limits = Limits());
     CRecolorPlan(const CRecolorPlan&) = delete;
@@ -57,7 +63,8 @@ public:
 
 private:
     PaletteKind m_kind;
-    CPositionIndex m_index;
+    std::optional<CPositionIndex> m_ownIndex;
+    const CPositionIndex& m_index;
     CFileBuilder m_builder;
     TablePlan m_plan;
 };

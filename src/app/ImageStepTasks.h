@@ -1,0 +1,75 @@
+// How the image step's image/table pairs are shared out among workers.
+// Pair k = i × T + j (image i, table j of T) is the step whose console lines
+// come k-th. A task is a run of tables of one image, or of each image of a
+// group of images that write the same files; a worker does its pairs in
+// order, keeping one recolouring plan per image to patch each output file
+// from the last. Used by CRemapOutput::ApplyTables.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "pcx/PositionIndex.h"
+#include "pcx/ValueMap.h"
+
+class CPcxImage;
+
+/// The position index of one image whose tables are cut into runs, shared
+/// by the plans of those runs: made by the first worker that needs it
+/// (std::call_once), dropped when `users`, the tasks that use it, are done.
+struct SharedIndex {
+    std::once_flag once;
+    std::optional<CPositionIndex> index;
+    std::atomic<std::uint32_t> users{0};
+};
+
+/// The tables [firstTable, endTable) of each image of `images`, image by
+/// image: the pairs (images[0], firstTable) ... (images.back(), endTable - 1).
+struct ImageStepTask {
+    std::vector<std::uint32_t> images;
+    std::uint32_t firstTable = 0;
+    std::uint32_t endTable = 0;
+};
+
+/// Returns the images grouped by the files their outputs land on: two
+/// images are grouped when their names reach the same file (an image named
+/// twice, "a.pcx" and "./a.pcx"), as their output names then do too.
+/// Groups hold ascending image positions and are ordered by their first.
+std::vector<std::vector<std::uint32_t>> SameOutputGroups(const std::vector<CPcxImage>& images);
+
+/// Returns the tasks for `groups` and `tableCount` tables, each group's
+/// tables cut into `runs` runs of nearly equal length (1 to tableCount),
+/// ordered by their first pair.
+std::vector<ImageStepTask> SplitImageStep(const std::vector<std::vector<std::uint32_t>>& groups,
+                                          std::uint32_t tableCount, std::uint32_t runs);
+
+/// Returns how many workers the pairs of `images` and `tableCount` tables
+/// are worth on `cpus` CPUs: at most one per CPU, and fewer when the work
+/// is too small to pay for the threads. 1 means no threads.
+unsigned ImageStepWorkers(unsigned cpus, const std::vector<CPcxImage>& images, std::uint32_t tableCount);
+
+/// Returns how many runs each group's tables are cut into, so that
+/// `workers` workers find enough tasks to stay busy until the end.
+std::uint32_t TableRunsPerGroup(unsigned workers, std::size_t groups, std::uint32_t tableCount);
+
+/// Returns the position budget of each worker's plans (CPositionIndex::
+/// Limits), so that `workers` plans at once keep the job within its memory
+/// target: (workers + 2) times the largest image file, `largestFile`
+/// bytes, and 16 MB. At least 1: 0 would mean the one-plan default.
+std::size_t WorkerPositionBudget(unsigned workers, std::size_t largestFile);
+
+/// Returns the position budget of the shared indexes of `images` images
+/// whose tables are cut into runs, so that they and the output files of
+/// `workers` workers keep the job within its memory target; `growth` is
+/// the most any output file grows over its image (GrowthBound). At least 1.
+std::size_t SharedPositionBudget(unsigned workers, std::size_t largestFile, std::size_t growth, std::size_t images);
+
+/// Returns how many bytes longer than the image an output file of one of
+/// `maps` (made for the image's kind) can be: one per single pixel byte
+/// that the map gives a value of 0xC0 or more, which then takes a run.
+/// 0 for an uncompressed image, whose pixels stay bytes.
+std::size_t GrowthBound(const CPcxImage& image, const std::vector<ValueMap>& maps);
