@@ -240,22 +240,26 @@ def main():
                      fmt(ratio, "%.2f"), fmt(to_plain, "%.2f"), fmt(speedup, "%.1f"), fmt(tb.peak_mib(), "%.1f"),
                      target_text, "" if not targets else ("met" if not missed else "MISSED " + ", ".join(missed))))
 
-    def image_row(name, folder, t, floor_limit, pillow_limit=None):
-        """The targets of an image job: to the floor, to the plain loop, to
-        Pillow where given, and peak memory of (CPUs + 2) x the largest
-        image file + 16 MiB."""
-        largest_mib = max(os.path.getsize(os.path.join(folder, i)) for i in images_of(folder)) / mib
-        memory_limit = round((CPUS + 2) * largest_mib + 16, 1)
-        targets = [("TB/floor", t.tb.median() / t.floor.median(), floor_limit, True),
-                   ("TB/plain", t.tb.median() / t.plain.median(), 1.0, True)]
-        if pillow_limit is not None and t.pillow.median() is not None:
-            targets.append(("Pillow/TB", t.pillow.median() / t.tb.median(), pillow_limit, False))
-        targets.append(("MiB", t.tb.peak_mib(), memory_limit, True))
-        row(name, t.tb, t.floor, t.plain, t.pillow, targets)
+    def largest_mib(folder):
+        return max(os.path.getsize(os.path.join(folder, i)) for i in images_of(folder)) / mib
 
-    def core_row(name, t, speedup_limit=None, pool_limit=None, floor_limit=None):
+    def image_row(name, folder, t, floor_limit, pillow_limit=None):
+        """The single-threaded targets of an image job, for Tintbrook on one
+        CPU: to the floor, to the plain loop, to Pillow where given, and
+        peak memory of 3 x the largest image file + 16 MiB."""
+        memory_limit = round(3 * largest_mib(folder) + 16, 1)
+        targets = [("TB/floor", t.tb1.median() / t.floor.median(), floor_limit, True),
+                   ("TB/plain", t.tb1.median() / t.plain.median(), 1.0, True)]
+        if pillow_limit is not None and t.pillow.median() is not None:
+            targets.append(("Pillow/TB", t.pillow.median() / t.tb1.median(), pillow_limit, False))
+        targets.append(("MiB", t.tb1.peak_mib(), memory_limit, True))
+        row(name, t.tb1, t.floor, t.plain, t.pillow, targets)
+
+    def core_row(name, folder, t, speedup_limit=None, pool_limit=None, floor_limit=None):
         """Every CPU against one and two, the parallel floor and the Pillow
-        pool; two CPUs must never be slower than one."""
+        pool; two CPUs must never be slower than one, and peak memory on
+        every CPU stays within (CPUs + 2) x the largest image file + 16
+        MiB."""
         all_s, one_s, two_s = t.tb.median(), t.tb1.median(), t.tb2.median()
         pool_s = t.pool.median()
         targets = [("2CPU/1CPU", two_s / one_s, 1.0, True)]
@@ -265,11 +269,13 @@ def main():
             targets.append(("Pool/TB", pool_s / all_s, pool_limit, False))
         if floor_limit is not None:
             targets.append(("TB/par floor", all_s / t.par_floor.median(), floor_limit, True))
+        targets.append(("MiB", t.tb.peak_mib(), round((CPUS + 2) * largest_mib(folder) + 16, 1), True))
         missed = [label for label, value, limit, at_most in targets if (value > limit if at_most else value < limit)]
         core_rows.append((name, fmt(all_s), fmt(one_s), fmt(two_s), fmt(one_s / all_s, "%.2f"),
                           fmt(two_s / one_s, "%.2f"), fmt(t.par_floor.median()),
                           fmt(all_s / t.par_floor.median(), "%.2f"), fmt(pool_s, "%.2f"),
                           fmt(pool_s / all_s if pool_s else None, "%.1f"),
+                          fmt(t.tb.peak_mib(), "%.1f"),
                           ", ".join("%s %s %g" % (label, "<=" if at_most else ">=", limit)
                                     for label, _, limit, at_most in targets),
                           "met" if not missed else "MISSED " + ", ".join(missed)))
@@ -283,15 +289,15 @@ def main():
         w1 = os.path.join(work, "w1")
         t, w1_notes = image_workload(tools, w1, ["big.pcx"], 64, args.runs, args.pillow_runs)
         image_row("W1 4000x4000, 64 tables", w1, t, 1.5, 8)
-        core_row("W1 4000x4000, 64 tables", t, 3, 4)
+        core_row("W1 4000x4000, 64 tables", w1, t, 3, 4)
         notes += w1_notes
     if "W2" in only:
         print("W2 ...", flush=True)
         w2 = os.path.join(work, "w2")
         t, w2_notes = image_workload(tools, w2, images_of(w2), 20, args.runs, args.pillow_runs)
-        row("W2 1000 x 64x64, 20 tables", t.tb, t.floor, t.plain, t.pillow,
-            [("TB/floor", t.tb.median() / t.floor.median(), 1.3, True)])
-        core_row("W2 1000 x 64x64, 20 tables", t, 3, 4)
+        row("W2 1000 x 64x64, 20 tables", t.tb1, t.floor, t.plain, t.pillow,
+            [("TB/floor", t.tb1.median() / t.floor.median(), 1.3, True)])
+        core_row("W2 1000 x 64x64, 20 tables", w2, t, 3, 4)
         notes += w2_notes
     if "W3" in only:
         print("W3 ...", flush=True)
@@ -321,7 +327,7 @@ def main():
             strong = texture == "dither" and remapped == "60" and crossing == "100"
             name = "W5 %s %s%% remapped, %s%% crossing" % (texture, remapped, crossing)
             image_row(name, folder, t, 1.2 if few_changes else 1.5, 8 if strong else None)
-            core_row(name, t, floor_limit=1.5)
+            core_row(name, folder, t, floor_limit=1.5)
             with open(os.path.join(folder, "note.txt")) as f:
                 notes.append("%s: %s" % (mix, f.read().strip()))
             notes += mix_notes
@@ -342,7 +348,8 @@ def main():
     nproc = subprocess.run(["nproc"], stdout=subprocess.PIPE).stdout.decode().strip()
     print("Tintbrook benchmark: nproc %s, %d CPUs to run on, median of %d runs (Pillow %d), work folder %s" %
           (nproc, CPUS, args.runs, args.pillow_runs, work))
-    print("Tintbrook s: on every CPU; Floor s and Plain s: one process.")
+    print("Image workloads: Tintbrook on one CPU (taskset -c 0), the floor, the plain loop and Pillow in one")
+    print("process, memory target 3 x the largest image file + 16 MiB. Table workloads: Tintbrook as it runs.")
     print_table(("Workload", "Tintbrook s", "Floor s", "Plain s", "Pillow s", "TB/floor", "TB/plain", "Pillow/TB",
                  "TB peak MiB", "Target", "Result"), rows, (0, 9, 10))
     print()
@@ -350,10 +357,10 @@ def main():
         print("The cores: Tintbrook on every CPU, on 1 (taskset -c 0) and on 2 (taskset -c 0,1); the copy floor")
         print("split over %d processes; Pillow in a multiprocessing.Pool of %d processes." % (CPUS, CPUS))
         print_table(("Workload", "All s", "1 CPU s", "2 CPU s", "1CPU/all", "2CPU/1CPU", "Par floor s",
-                     "TB/par floor", "Pool s", "Pool/TB", "Target", "Result"), core_rows, (0, 10, 11))
+                     "TB/par floor", "Pool s", "Pool/TB", "All peak MiB", "Target", "Result"), core_rows,
+                    (0, 11, 12))
         print()
-    print("Memory target of an image job: (CPUs + 2) x its largest image file + 16 MiB.")
-    print("Checks (every Tintbrook run) and workload notes:")
+        print("Checks (every Tintbrook run) and workload notes:")
     for note in notes:
         print("  " + note)
 

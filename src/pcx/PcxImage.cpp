@@ -1,5 +1,6 @@
 #include "pcx/PcxImage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -42,11 +43,18 @@ void ReportMissingColors(const std::string& outputName, PaletteKind kind)
                " palette lacks.");
 }
 
-// Writes the whole file with one write: an unbuffered C stream hands a
-// large block to the system at once, where a file stream's buffer would cut
-// it into pieces of its own size (4 KB under WebAssembly, a call each). A
-// failed write leaves no partial file. "could write image file." lacks its
-// "not" but stays as it is: scripts match the text (docs/HACKING.md).
+// The most bytes handed to the system in one write. Much larger writes of
+// a file that is not in the caches can be several times slower on Linux,
+// which then fills the file with large pages; this size costs a few calls
+// for even the largest image and stays on the fast path.
+constexpr std::size_t kWritePiece = std::size_t{512} << 10;
+
+// Writes the whole file in pieces of kWritePiece: an unbuffered C stream
+// hands each piece to the system at once, where a file stream's buffer
+// would cut it into pieces of its own size (4 KB under WebAssembly, a call
+// each). A failed write leaves no partial file. "could write image file."
+// lacks its "not" but stays as it is: scripts match the text
+// (docs/HACKING.md).
 void WriteFileBytes(const std::string& outputName, const std::uint8_t* bytes, std::size_t size)
 {
     std::FILE* file = std::fopen(outputName.c_str(), "wb");
@@ -55,7 +63,11 @@ void WriteFileBytes(const std::string& outputName, const std::uint8_t* bytes, st
         return;
     }
     std::setvbuf(file, nullptr, _IONBF, 0);
-    const bool written = std::fwrite(bytes, 1, size, file) == size;
+    bool written = true;
+    for (std::size_t at = 0; written && at < size; at += kWritePiece) {
+        const std::size_t piece = std::min(kWritePiece, size - at);
+        written = std::fwrite(bytes + at, 1, piece, file) == piece;
+    }
     if (std::fclose(file) != 0 || !written) {
         PrintError("could write image file.");
         RemovePartialFile(outputName);

@@ -134,6 +134,23 @@ WIDE_TARGET inline std::uint8_t* RecolorStep(const StepConstants& constants, __m
     return WriteHalf<exact>(word, constants.pairSlots[1], grows >> 32, kept >> 32, out);
 }
 
+// The run bytes of a full step, for both states of `carried`: both are
+// worked out before the step before is done, so that the one chain from
+// step to step is the choice between them. Without this, each step would
+// wait for the last one's decoding through a compare and two transfers
+// between mask and general registers.
+WIDE_TARGET inline std::uint64_t RunBytesOfFullStep(__m512i bytes, std::uint64_t carried)
+{
+    const __m512i runFlag = _mm512_set1_epi8(static_cast<char>(pcx_format::kRunFlag));
+    std::uint64_t flags = _mm512_cmpge_epu8_mask(bytes, runFlag);
+    // Kept in a general register: the compiler would otherwise fold the
+    // carried bit into the compare's mask, back onto the chain.
+    __asm__("" : "+r"(flags));
+    const std::uint64_t fresh = RunBytesOf(flags);
+    const std::uint64_t afterCarry = RunBytesOf(flags & ~std::uint64_t{1});
+    return carried != 0 ? afterCarry : fresh;
+}
+
 // Every step takes 64 bytes, a run byte at its end passing its value on to
 // the next (`carried`), so the steps' loads never wait for the decoding.
 // While 192 bytes or more remain, the runs still to come write at least 64
@@ -151,7 +168,7 @@ WIDE_TARGET std::uint8_t* RecolorRunsWide(const std::uint8_t* data, std::size_t 
     for (; size - pos >= 192; pos += 64) {
         const StepEdges edges{kAll, carried, kAll, nextHigh(pos + 64)};
         const __m512i bytes = _mm512_loadu_si512(data + pos);
-        const std::uint64_t runBytes = RunBytesOfStep(bytes, edges);
+        const std::uint64_t runBytes = RunBytesOfFullStep(bytes, carried);
         out = RecolorStep<false>(constants, bytes, runBytes, edges, out);
         carried = runBytes >> 63;
     }
