@@ -187,7 +187,7 @@ void CheckKernelsAgree(const CPcxImage& image, const CRemapTable& table)
     Require(chosen == portable);
 }
 
-// Two filler bytes of the header, which loading never looks at, choose the
+// Filler bytes of the header, which loading never looks at, choose the
 // plan's limits.
 CRecolorPlan::Limits PlanLimits(const CPcxImage& image)
 {
@@ -196,6 +196,7 @@ CRecolorPlan::Limits PlanLimits(const CPcxImage& image)
         limits.blockSize = 2 + image.m_header[74] % 128;
     }
     limits.positionBudget = static_cast<std::size_t>(image.m_header[75]) * 3;
+    limits.learnAlways = image.m_header[85] % 4 != 0;
     return limits;
 }
 

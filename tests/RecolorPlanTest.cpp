@@ -91,11 +91,18 @@ Bytes RunByRunFile(const CPcxImage& image, const CRemapTable& table, bool& recol
     return file;
 }
 
+// `limits` with the index learnt whatever it costs.
+Limits Learning(Limits limits)
+{
+    limits.learnAlways = true;
+    return limits;
+}
+
 // Builds every table's file, in order, with the plan and run by run and
 // compares them; the plan patches its file from table to table where it
 // can. A refused table leaves the plan's file as it was. Each file is also
 // built by a fresh plan, which cannot patch.
-void ExpectPlanMatchesRunByRun(const CPcxImage& image, const std::vector<CRemapTable>& tables, Limits limits)
+void ExpectPlanMatchesRunByRunOnce(const CPcxImage& image, const std::vector<CRemapTable>& tables, Limits limits)
 {
     CRecolorPlan plan(image, tables, limits);
     for (std::size_t j = 0; j < tables.size(); ++j) {
@@ -111,6 +118,17 @@ void ExpectPlanMatchesRunByRun(const CPcxImage& image, const std::vector<CRemapT
         if (recolored) {
             ASSERT_EQ(Difference(fresh.File(), expected), "");
         }
+    }
+}
+
+// The same with the index learnt always, which reaches every way of
+// building a file, and where it pays only, which may leave it out.
+void ExpectPlanMatchesRunByRun(const CPcxImage& image, const std::vector<CRemapTable>& tables, Limits limits)
+{
+    for (const bool always : {true, false}) {
+        SCOPED_TRACE(always ? "index always learnt" : "index learnt where it pays");
+        limits.learnAlways = always;
+        ExpectPlanMatchesRunByRunOnce(image, tables, limits);
     }
 }
 
@@ -160,7 +178,7 @@ TEST(RecolorPlanTest, WorkedExampleGivesTheRunByRunBytes)
 {
     const CPcxImage image = MakeImage(PaletteKind::Dos, {0x05, 0xC3, 0x10, 0xC1, 0x07});
     const std::vector<CRemapTable> tables = {MakeTable(PaletteKind::Dos, {{5, 0xC8}, {0x10, 0x11}})};
-    CRecolorPlan plan(image, tables);
+    CRecolorPlan plan(image, tables, Learning({}));
     ASSERT_TRUE(plan.BuildFile(tables[0]));
     EXPECT_TRUE(plan.Covers(tables[0]));
     const ByteBuffer& file = plan.File();
@@ -243,12 +261,12 @@ TEST(RecolorPlanTest, TablesChangingUnlistedValuesGoRunByRun)
     const CRemapTable changesMany = RandomTable(random, PaletteKind::Win, AllValues(), 200);
     const std::vector<CRemapTable> tables = {changesOne, changesMany, changesOne};
 
-    const CRecolorPlan roomy(image, tables, {});
+    const CRecolorPlan roomy(image, tables, Learning({}));
     EXPECT_TRUE(roomy.Covers(changesOne));
     EXPECT_TRUE(roomy.Covers(changesMany));
 
     // Room for the value that most tables change, not for the others.
-    const CRecolorPlan tight(image, tables, {32768, image.m_data.size() / 100});
+    const CRecolorPlan tight(image, tables, Learning({32768, image.m_data.size() / 100}));
     EXPECT_TRUE(tight.Covers(changesOne));
     EXPECT_FALSE(tight.Covers(changesMany));
     ExpectPlanMatchesRunByRun(image, tables, {32768, image.m_data.size() / 100});
@@ -338,8 +356,7 @@ TEST(RecolorPlanTest, EachTableTakesItsWay)
     };
     const Way expected[] = {Way::Rebuilt, Way::Patched, Way::Rebuilt, Way::Patched, Way::RunByRun};
     // Room for the two values that most tables change, not for all 200.
-    const Limits limits{32767, image.m_data.size() / 20};
-    CRecolorPlan plan(image, tables, limits);
+    CRecolorPlan plan(image, tables, Learning({32767, image.m_data.size() / 20}));
     for (std::size_t j = 0; j < tables.size(); ++j) {
         SCOPED_TRACE("table " + std::to_string(j));
         bool recolored = false;
@@ -395,4 +412,39 @@ TEST(RecolorPlanTest, WriteRecoloredThroughAPlanWritesTheSameFiles)
         image.WriteRecolored(j, MakeValueMap(image.m_paletteKind, tables[j]), plan);
         EXPECT_EQ(dir.Read(name), plain);
     }
+}
+
+// The index costs about two passes of decoding: it is learnt for many
+// tables that it lets patch the last file, not for a table alone, nor for
+// tables that each splice every block in a layout unlike the last one's.
+// Every file matches either way.
+TEST(RecolorPlanTest, TheIndexIsLearntOnlyWhereItPays)
+{
+    std::mt19937 random(1234);
+    const CPcxImage image = MakeImage(PaletteKind::Dos, RandomStream(random, 400000, AllValues(), true));
+    const std::vector<std::uint8_t> first = {0x10, 0x11, 0x12, 0xC4, 0xC5};
+    const std::vector<std::uint8_t> second = {0x20, 0x21, 0x7F, 0xD0, 0xFE};
+    const std::vector<CRemapTable> neighbours = CombinedTables(random, PaletteKind::Dos, first, second, 6);
+    std::vector<CRemapTable> alternating;
+    for (int j = 0; j < 36; ++j) {
+        CRemapTable table = RandomTable(random, PaletteKind::Dos, AllValues(), 60);
+        // Every single pixel of 0x30 or 0x31 grows, by turns.
+        table.SetPair(j % 2 == 0 ? 0x30 : 0x31, 0xE0);
+        alternating.push_back(table);
+    }
+    struct Case {
+        const char* name;
+        std::vector<CRemapTable> tables;
+        bool learnt;
+    };
+    const Case cases[] = {
+        {"many neighbouring tables", neighbours, true},
+        {"a table alone", {neighbours.front()}, false},
+        {"layouts that alternate", alternating, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CRecolorPlan(image, c.tables).HasIndex(), c.learnt);
+    }
+    ExpectPlanMatchesRunByRunOnce(image, alternating, {});
 }

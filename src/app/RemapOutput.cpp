@@ -10,6 +10,7 @@
 #include "base/CpuCount.h"
 #include "options/GenericOption.h"
 #include "options/ReplaceOption.h"
+#include "pcx/IndexWorth.h"
 #include "pcx/PcxFormat.h"
 #include "pcx/RecolorPlan.h"
 #include "pcx/ValueMap.h"
@@ -136,8 +137,11 @@ void CRemapOutput::ApplyTables(unsigned cpus)
     RunTasksInStepOrder(firstSteps, running, [&](std::size_t t, CStepMarker& marker) {
         const ImageStepTask& task = tasks[t];
         for (std::uint32_t i : task.images) {
-            const CPositionIndex* index = sharesIndexes ? &SharedIndexOf(i, maps, limits, shared[i]) : nullptr;
-            const bool goesOn = WriteImagePairs(i, task.firstTable, task.endTable, maps, limits, index, &marker);
+            if (sharesIndexes) {
+                LearnSharedIndex(i, maps, limits, shared[i]);
+            }
+            const SharedIndex* sharedIndex = sharesIndexes ? &shared[i] : nullptr;
+            const bool goesOn = WriteImagePairs(i, task.firstTable, task.endTable, maps, limits, sharedIndex, &marker);
             if (sharesIndexes && --shared[i].users == 0) {
                 shared[i].index.reset();
             }
@@ -148,15 +152,17 @@ void CRemapOutput::ApplyTables(unsigned cpus)
     });
 }
 
-const CPositionIndex& CRemapOutput::SharedIndexOf(std::uint32_t i, const MapsByKind& mapsByKind,
-                                                  const CRecolorPlan::Limits& limits, SharedIndex& shared) const
+void CRemapOutput::LearnSharedIndex(std::uint32_t i, const MapsByKind& mapsByKind,
+                                    const CRecolorPlan::Limits& limits, SharedIndex& shared) const
 {
     std::call_once(shared.once, [&] {
         const CPcxImage& image = m_images[i];
-        shared.index.emplace(image.m_data.data(), image.m_data.size(), image.IsUncompressed(),
-                             *mapsByKind[static_cast<std::size_t>(image.m_paletteKind)], limits);
+        const std::vector<ValueMap>& maps = *mapsByKind[static_cast<std::size_t>(image.m_paletteKind)];
+        const std::vector<std::uint8_t>& data = image.m_data;
+        if (limits.learnAlways || IndexPaysOff(data.data(), data.size(), image.IsUncompressed(), maps, limits)) {
+            shared.index.emplace(data.data(), data.size(), image.IsUncompressed(), maps, limits);
+        }
     });
-    return *shared.index;
 }
 
 // The images are never changed, so each serves its tables as it is,
@@ -164,7 +170,7 @@ const CPositionIndex& CRemapOutput::SharedIndexOf(std::uint32_t i, const MapsByK
 // tables change.
 bool CRemapOutput::WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, std::uint32_t endTable,
                                    const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
-                                   const CPositionIndex* index, CStepMarker* marker) const
+                                   const SharedIndex* shared, CStepMarker* marker) const
 {
     const std::uint32_t tableCount = static_cast<std::uint32_t>(m_tables.size());
     const std::uint32_t total = static_cast<std::uint32_t>(m_images.size()) * tableCount;
@@ -175,11 +181,13 @@ bool CRemapOutput::WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, st
     }
     // A plan of its own lists only the values of its run's tables.
     const std::vector<ValueMap> ownMaps =
-        index != nullptr ? std::vector<ValueMap>() : std::vector<ValueMap>(allMaps.begin() + firstTable, allMaps.begin() + endTable);
-    const std::vector<ValueMap>& maps = index != nullptr ? allMaps : ownMaps;
-    const std::uint32_t firstMap = index != nullptr ? 0 : firstTable;
-    CRecolorPlan plan = index != nullptr ? CRecolorPlan(image.m_header, *index, image.m_paletteKind)
-                                         : CRecolorPlan(image.m_header, image.m_data, image.m_paletteKind, maps, limits);
+        shared != nullptr ? std::vector<ValueMap>()
+                          : std::vector<ValueMap>(allMaps.begin() + firstTable, allMaps.begin() + endTable);
+    const std::vector<ValueMap>& maps = shared != nullptr ? allMaps : ownMaps;
+    const std::uint32_t firstMap = shared != nullptr ? 0 : firstTable;
+    CRecolorPlan plan = shared == nullptr ? CRecolorPlan(image.m_header, image.m_data, image.m_paletteKind, maps, limits)
+                        : shared->index   ? CRecolorPlan(image.m_header, *shared->index, image.m_paletteKind)
+                                          : CRecolorPlan(image.m_header, image.m_data, image.m_paletteKind);
     for (std::uint32_t j = firstTable; j < endTable; ++j) {
         const std::uint32_t made = i * tableCount + j;
         if (marker != nullptr && j != firstTable && !marker->BeginStep(made)) {

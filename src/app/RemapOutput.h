@@ -51,14 +51,16 @@ public:
 
 private:
     /// Writes the pairs of image `i` and tables [firstTable, endTable),
-    /// through a plan of its own or, given `index`, one that shares it;
+    /// through a plan of its own or, given `shared`, one that shares its
+    /// index (or, when the index was not worth learning, one without);
     /// with a `marker`, on a worker. Returns false when the marker ends it.
     bool WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, std::uint32_t endTable,
                          const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
-                         const CPositionIndex* index, CStepMarker* marker) const;
-    /// Returns the index of image `i` in `shared`, made on first use.
-    const CPositionIndex& SharedIndexOf(std::uint32_t i, const MapsByKind& mapsByKind,
-                                        const CRecolorPlan::Limits& limits, SharedIndex& shared) const;
+                         const SharedIndex* shared, CStepMarker* marker) const;
+    /// Learns the index of image `i` in `shared` on first use, where it
+    /// pays for the image's tables.
+    void LearnSharedIndex(std::uint32_t i, const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
+                          SharedIndex& shared) const;
 
     std::vector<CRemapTable> m_tables;
     bool m_verbose = false;

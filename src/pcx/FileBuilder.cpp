@@ -50,15 +50,21 @@ std::uint8_t* RecolorStretch(const CPositionIndex& index, std::size_t start, std
 // grown to two bytes and the palette block; the pages never written are
 // never taken from the system.
 CFileBuilder::CFileBuilder(std::vector<std::uint8_t> header, const CPositionIndex& index)
-    : m_header(std::move(header)), m_fileValues(index.Slots(), 0)
+    : CFileBuilder(std::move(header), index.Size() + (index.Uncompressed() ? 0 : index.SinglePixels()))
 {
-    m_file.reserve(m_header.size() + index.Size() + index.SinglePixels() + pcx_format::kTrailerSize);
+    m_fileValues.assign(index.Slots(), 0);
+}
+
+CFileBuilder::CFileBuilder(std::vector<std::uint8_t> header, std::size_t largestData)
+    : m_header(std::move(header)), m_largestData(largestData)
+{
+    m_file.reserve(m_header.size() + m_largestData + pcx_format::kTrailerSize);
 }
 
 void CFileBuilder::Build(const CPositionIndex& index, const ValueMap& map, const TablePlan& plan)
 {
     if (!plan.covered) {
-        BuildRunByRun(index, map);
+        BuildRunByRun(index.Data(), index.Size(), index.Uncompressed(), map);
         return;
     }
     const double rebuildCost = RebuildCost(index, plan);
@@ -82,15 +88,16 @@ void CFileBuilder::WriteEnds(PaletteKind kind, std::size_t dataSize)
     std::memcpy(m_file.data() + end, palette.data(), palette.size());
 }
 
-void CFileBuilder::BuildRunByRun(const CPositionIndex& index, const ValueMap& map)
+void CFileBuilder::BuildRunByRun(const std::uint8_t* data, std::size_t size, bool uncompressed, const ValueMap& map)
 {
-    m_file.resize(m_header.size() + index.Size() + index.SinglePixels());
+    m_file.resize(m_header.size() + m_largestData);
     std::memcpy(m_file.data(), m_header.data(), m_header.size());
-    std::uint8_t* data = m_file.data() + m_header.size();
-    const std::uint8_t* end = RecolorStretch(index, 0, index.Size(), map, data);
+    std::uint8_t* const out = m_file.data() + m_header.size();
+    const std::uint8_t* end =
+        uncompressed ? RecolorPixels(data, size, map.values, out) : RecolorRuns(data, size, map.values, out);
     m_patchable = false;
     m_lastWay = Way::RunByRun;
-    WriteEnds(map.paletteKind, static_cast<std::size_t>(end - data));
+    WriteEnds(map.paletteKind, static_cast<std::size_t>(end - out));
 }
 
 // A block whose runs change length goes through the kernel; any other is

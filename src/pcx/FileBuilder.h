@@ -34,12 +34,21 @@ public:
     /// Files start with `header`. Reserves room for the largest file of
     /// `index`, so that a growing file is never moved.
     CFileBuilder(std::vector<std::uint8_t> header, const CPositionIndex& index);
+    /// A builder without an index, which builds every file run by run;
+    /// reserves room for data of up to `largestData` bytes.
+    CFileBuilder(std::vector<std::uint8_t> header, std::size_t largestData);
 
     /// Builds the file of `map`, planned by PlanTable as `plan`: the header,
     /// the data recoloured and the palette block of the map's kind.
     /// REQUIRES: `index` is the one given at construction; `map` does not
     /// refuse the image.
     void Build(const CPositionIndex& index, const ValueMap& map, const TablePlan& plan);
+
+    /// Builds the file of `map` from the whole of data[0, size) (run-length
+    /// encoded or, when `uncompressed`, one pixel per byte) with the kernel.
+    /// REQUIRES: `map` does not refuse the image; the data fits the room
+    /// reserved.
+    void BuildRunByRun(const std::uint8_t* data, std::size_t size, bool uncompressed, const ValueMap& map);
 
     /// The file of the last Build; empty before the first.
     const ByteBuffer& File() const { return m_file; }
@@ -55,7 +64,6 @@ private:
         std::vector<LengthChange> lengthChanges;
     };
 
-    void BuildRunByRun(const CPositionIndex& index, const ValueMap& map);
     double RebuildCost(const CPositionIndex& index, const TablePlan& plan);
     void Rebuild(const CPositionIndex& index, const ValueMap& map, const TablePlan& plan);
     double PatchCost(const CPositionIndex& index, const ValueMap& map);
@@ -66,6 +74,8 @@ private:
     void WriteEnds(PaletteKind kind, std::size_t dataSize);
 
     std::vector<std::uint8_t> m_header;
+    /// The most data bytes a file can hold: the room reserved.
+    std::size_t m_largestData;
     ByteBuffer m_file;
     Way m_lastWay = Way::None;
     /// False when the file cannot be patched: none yet, or built whole by

@@ -44,12 +44,17 @@ std::size_t CPositionIndex::DefaultPositionBudget(std::size_t size)
     return target > used ? (target - used) / kBytesPerPosition : 0;
 }
 
+std::size_t CPositionIndex::BlockSizeOf(const Limits& limits)
+{
+    return std::min(std::max<std::size_t>(limits.blockSize, 2), kMaxBlockSize);
+}
+
 CPositionIndex::CPositionIndex(const std::uint8_t* data, std::size_t size, bool uncompressed,
                                const std::vector<ValueMap>& maps, Limits limits)
     : m_data(data), m_size(size), m_uncompressed(uncompressed)
 {
     const std::size_t budget = limits.positionBudget != 0 ? limits.positionBudget : DefaultPositionBudget(size);
-    CutBlocks(std::min(std::max<std::size_t>(limits.blockSize, 2), kMaxBlockSize));
+    CutBlocks(BlockSizeOf(limits));
     // Usually one pass both counts and lists the values the tables map
     // elsewhere. A second pass chooses and lists afresh when they do not fit
     // the budget, or when short runs below 0xC0, which every table shortens,
@@ -57,7 +62,7 @@ CPositionIndex::CPositionIndex(const std::uint8_t* data, std::size_t size, bool 
     ListValues(MappedValues(maps));
     std::vector<std::uint16_t> blockCounts;
     if (!CountRuns(blockCounts, budget) || HasUnlistedShortRuns()) {
-        ChooseValues(maps, budget);
+        ListValues(ChooseListedValues(m_counts, maps, budget));
         ListPositions(blockCounts);
     }
 }
@@ -208,21 +213,22 @@ bool CPositionIndex::CountRuns(std::vector<std::uint16_t>& blockCounts, std::siz
     return listing;
 }
 
-// Lists the values that the most tables change first, as long as their
-// positions fit the budget. A value's bytes change when its value does, or
-// when its single pixels grow or its 0xC1 runs shrink.
-void CPositionIndex::ChooseValues(const std::vector<ValueMap>& maps, std::size_t budget)
+ValueSet ChooseListedValues(const KindCounts& counts, const std::vector<ValueMap>& maps, std::size_t budget)
 {
+    ValueSet present{};
+    for (std::size_t v = 0; v < 256; ++v) {
+        present[v] = counts[kSinglePixel][v] + counts[kShortRun][v] + counts[kLongRun][v] != 0;
+    }
     std::array<std::size_t, 256> changedBy{};
     for (const ValueMap& map : maps) {
-        if (map.Refuses(m_present)) {
+        if (map.Refuses(present)) {
             continue;
         }
-        for (std::size_t v : m_presentValues) {
+        for (std::size_t v = 0; v < 256; ++v) {
             const std::uint8_t value = map.values[v];
-            const bool grows = m_counts[kSinglePixel][v] != 0 && value >= kRunFlag;
-            const bool shrinks = m_counts[kShortRun][v] != 0 && value < kRunFlag;
-            if (value != v || grows || shrinks) {
+            const bool grows = counts[kSinglePixel][v] != 0 && value >= kRunFlag;
+            const bool shrinks = counts[kShortRun][v] != 0 && value < kRunFlag;
+            if (present[v] && (value != v || grows || shrinks)) {
                 ++changedBy[v];
             }
         }
@@ -235,13 +241,13 @@ void CPositionIndex::ChooseValues(const std::vector<ValueMap>& maps, std::size_t
     ValueSet listed{};
     std::size_t positions = 0;
     for (std::size_t v : order) {
-        const std::size_t count = m_counts[kSinglePixel][v] + m_counts[kShortRun][v] + m_counts[kLongRun][v];
+        const std::size_t count = counts[kSinglePixel][v] + counts[kShortRun][v] + counts[kLongRun][v];
         if (changedBy[v] != 0 && positions + count <= budget) {
             listed[v] = true;
             positions += count;
         }
     }
-    ListValues(listed);
+    return listed;
 }
 
 // The second pass, over the blocks that hold a listed value: turns their

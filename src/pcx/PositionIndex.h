@@ -24,6 +24,17 @@
 #include "pcx/RunStream.h"
 #include "pcx/ValueMap.h"
 
+/// How often each value stands as a value byte, per kind of run
+/// (run_stream::kSinglePixel, kShortRun, kLongRun).
+using KindCounts = std::array<std::array<std::uint32_t, 256>, run_stream::kKinds>;
+
+/// Returns the values an index of an image with `counts` lists within
+/// `budget` positions: those that the most of `maps` change first, as long
+/// as their positions fit. A value's bytes change when its value does, or
+/// when its single pixels grow or its 0xC1 runs shrink. Maps that refuse
+/// the image are not counted.
+ValueSet ChooseListedValues(const KindCounts& counts, const std::vector<ValueMap>& maps, std::size_t budget);
+
 /// The value-byte positions of one image's data. It views the data, which
 /// must outlive it and stay unchanged.
 class CPositionIndex {
@@ -34,6 +45,10 @@ public:
         std::size_t blockSize = 32767;  ///< Most bytes per block, 2 to 32767.
         /// Most positions listed; 0 means by the memory target.
         std::size_t positionBudget = 0;
+        /// A plan learns its index only where that is estimated to pay
+        /// (IndexPaysOff) unless this is set; tests set it to reach every
+        /// way of building a file.
+        bool learnAlways = false;
     };
     /// The slot of a value that is not listed.
     static constexpr std::size_t kNotListed = 256;
@@ -46,6 +61,8 @@ public:
     /// Returns the positions a job of `size` data bytes may list by the
     /// memory target.
     static std::size_t DefaultPositionBudget(std::size_t size);
+    /// Returns the block size that `limits` give.
+    static std::size_t BlockSizeOf(const Limits& limits);
 
     const std::uint8_t* Data() const { return m_data; }
     std::size_t Size() const { return m_size; }
@@ -111,14 +128,13 @@ private:
     void ListValues(const ValueSet& values);
     bool CountRuns(std::vector<std::uint16_t>& blockCounts, std::size_t budget);
     bool HasUnlistedShortRuns() const;
-    void ChooseValues(const std::vector<ValueMap>& maps, std::size_t budget);
     void ListPositions(const std::vector<std::uint16_t>& blockCounts);
 
     const std::uint8_t* m_data;
     std::size_t m_size;
     bool m_uncompressed;
     /// Occurrences of each value as a value byte, per kind of run.
-    std::array<std::array<std::uint32_t, 256>, run_stream::kKinds> m_counts{};
+    KindCounts m_counts{};
     ValueSet m_present{};
     std::vector<std::uint8_t> m_presentValues;
     std::array<std::size_t, 256> m_slots{};

@@ -1,9 +1,11 @@
 // The recolouring plan of one image, made once and used for every table:
 // the image's position index (where each value stands in its run stream),
 // the planning of each table against it, and the file builder that keeps
-// the last output file to patch it for the next table. The output is byte
-// for byte what the run-by-run rule of CPcxImage::RecolorData gives, for
-// run-length-encoded and uncompressed images alike.
+// the last output file to patch it for the next table. Where the index is
+// not estimated to pay for itself (IndexWorth.h), the plan has none and
+// builds every file with the kernel. The output is byte for byte what the
+// run-by-run rule of CPcxImage::RecolorData gives, for run-length-encoded
+// and uncompressed images alike.
 //
 // Memory: the index takes two bytes per listed position and two more for
 // its output position once needed, sized by the memory target of a job
@@ -32,9 +34,11 @@ public:
     using Limits = CPositionIndex::Limits;
 
     /// Learns the image of `header`, `data` and palette `kind` for the
-    /// values that `maps` (made for `kind`) change.
+    /// values that `maps` (made for `kind`) change, where that pays.
     CRecolorPlan(const std::vector<std::uint8_t>& header, const std::vector<std::uint8_t>& data, PaletteKind kind,
                  const std::vector<ValueMap>& maps, Limits limits = Limits());
+    /// A plan without an index, which builds every file with the kernel.
+    CRecolorPlan(const std::vector<std::uint8_t>& header, const std::vector<std::uint8_t>& data, PaletteKind kind);
     /// A plan that shares `index`, learnt from the image of `header` for
     /// every map it will be given, with other plans of the image: workers
     /// that recolour one image each keep their own file. `index` must
@@ -60,11 +64,20 @@ public:
     /// Returns true iff `table` is recoloured from the listed positions, not
     /// run by run through the whole stream.
     bool Covers(const CRemapTable& table) const;
+    /// Returns true iff the plan has a position index.
+    bool HasIndex() const { return m_index != nullptr; }
 
 private:
+    bool RefusedWithoutIndex(const ValueMap& map);
+
     PaletteKind m_kind;
+    const std::vector<std::uint8_t>* m_data = nullptr;
+    bool m_uncompressed = false;
     std::optional<CPositionIndex> m_ownIndex;
-    const CPositionIndex& m_index;
+    const CPositionIndex* m_index = nullptr;
     CFileBuilder m_builder;
     TablePlan m_plan;
+    /// Without an index: the values of the image's pixels, once a map that
+    /// lacks colours needs them.
+    std::optional<ValueSet> m_present;
 };

@@ -52,18 +52,22 @@ bool BlockChangesLength(const CPositionIndex& index, std::size_t block, const Ta
 // Rough figures from bench/micro and the benchmark's sweep on a shared
 // virtual machine: the portable kernel takes one to two and a half
 // nanoseconds a byte (the more splice points, the slower), the wide one
-// 0.2 to 0.35 whatever the splices; a copy is 0.05; a patch store lands in
+// about 0.11 whatever the splices; a copy is 0.05; a patch store lands in
 // a file that the system has just copied from, and misses the caches about
 // as often as it hits them. Working out an output position in a spliced
-// block costs a little more than a store.
+// block costs a little more than a store. Learning an image's positions
+// takes about two nanoseconds a run for each pass, and three for each
+// position listed.
 namespace build_cost {
 
 namespace {
 constexpr double kPortableKernelByte = 1.5;
-constexpr double kWideKernelByte = 0.3;
+constexpr double kWideKernelByte = 0.11;
 constexpr double kCopyByte = 0.05;
 constexpr double kStore = 1.0;
 constexpr double kPlacing = 1.5;
+constexpr double kDecodedRun = 2.0;
+constexpr double kListedPosition = 3.0;
 }  // namespace
 
 double Kernel(std::size_t bytes)
@@ -80,6 +84,11 @@ double CopyAndPatch(std::size_t bytes, std::size_t stores)
 double PatchInPlace(std::size_t stores, std::size_t placed)
 {
     return kStore * static_cast<double>(stores) + kPlacing * static_cast<double>(placed);
+}
+
+double LearnPositions(std::size_t runs, std::size_t positions, std::size_t passes)
+{
+    return kDecodedRun * static_cast<double>(runs * passes) + kListedPosition * static_cast<double>(positions);
 }
 
 }  // namespace build_cost

@@ -52,5 +52,8 @@ double CopyAndPatch(std::size_t bytes, std::size_t stores);
 /// Writing `stores` values into the last file in place, of which
 /// `placed` must first have their output positions worked out.
 double PatchInPlace(std::size_t stores, std::size_t placed);
+/// Learning the positions of an image of `runs` runs in `passes` passes
+/// over its stream, listing `positions` of them.
+double LearnPositions(std::size_t runs, std::size_t positions, std::size_t passes);
 
 }  // namespace build_cost

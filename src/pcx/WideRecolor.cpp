@@ -1,5 +1,7 @@
 #include "pcx/WideRecolor.h"
 
+#include <algorithm>
+
 #include "pcx/RunStream.h"
 
 // Not on Windows: GCC there does not align the stack for 512-bit spills,
@@ -116,7 +118,9 @@ WIDE_TARGET inline std::uint64_t RunBytesOfStep(__m512i bytes, const StepEdges& 
 // value, and one without a value (the last byte of a stream) stays. The
 // output pointer goes in and out by value: stores through it may alias
 // anything, so a pointer kept in memory would be read back after each.
-template <bool exact>
+// With `mayGrow` false, no single pixel can grow (the map keeps every
+// value below 0xC0 below it), and the kept bytes are packed in one go.
+template <bool exact, bool mayGrow>
 WIDE_TARGET inline std::uint8_t* RecolorStep(const StepConstants& constants, __m512i bytes, std::uint64_t runBytes,
                                              const StepEdges& edges, std::uint8_t* out)
 {
@@ -126,10 +130,20 @@ WIDE_TARGET inline std::uint8_t* RecolorStep(const StepConstants& constants, __m
     const __m512i word = _mm512_mask_blend_epi8(runBytes, mapped, bytes);
     const std::uint64_t high = _mm512_cmpge_epu8_mask(mapped, runFlag);
     const std::uint64_t shortRuns = runBytes & _mm512_cmpeq_epi8_mask(bytes, shortRunByte);
-    const std::uint64_t singles = edges.inStep & ~runBytes & ~(runBytes << 1) & ~edges.carried;
-    const std::uint64_t grows = singles & high;
     const std::uint64_t shrinks = shortRuns & ~(high >> 1 | edges.nextHigh << 63) & edges.valued;
     const std::uint64_t kept = edges.inStep & ~shrinks;
+    if (!mayGrow) {
+        const std::size_t count = static_cast<std::size_t>(_mm_popcnt_u64(kept));
+        const __m512i packed = _mm512_maskz_compress_epi8(kept, word);
+        if (exact) {
+            _mm512_mask_storeu_epi8(out, FirstBytes(count), packed);
+        } else {
+            _mm512_storeu_si512(out, packed);
+        }
+        return out + count;
+    }
+    const std::uint64_t singles = edges.inStep & ~runBytes & ~(runBytes << 1) & ~edges.carried;
+    const std::uint64_t grows = singles & high;
     out = WriteHalf<exact>(word, constants.pairSlots[0], grows & 0xFFFFFFFFu, kept & 0xFFFFFFFFu, out);
     return WriteHalf<exact>(word, constants.pairSlots[1], grows >> 32, kept >> 32, out);
 }
@@ -155,6 +169,7 @@ WIDE_TARGET inline std::uint64_t RunBytesOfFullStep(__m512i bytes, std::uint64_t
 // the next (`carried`), so the steps' loads never wait for the decoding.
 // While 192 bytes or more remain, the runs still to come write at least 64
 // bytes, which cover the full stores; the last steps store exactly.
+template <bool mayGrow>
 WIDE_TARGET std::uint8_t* RecolorRunsWide(const std::uint8_t* data, std::size_t size, const ByteMap& values,
                                           std::uint8_t* out)
 {
@@ -169,7 +184,7 @@ WIDE_TARGET std::uint8_t* RecolorRunsWide(const std::uint8_t* data, std::size_t 
         const StepEdges edges{kAll, carried, kAll, nextHigh(pos + 64)};
         const __m512i bytes = _mm512_loadu_si512(data + pos);
         const std::uint64_t runBytes = RunBytesOfFullStep(bytes, carried);
-        out = RecolorStep<false>(constants, bytes, runBytes, edges, out);
+        out = RecolorStep<false, mayGrow>(constants, bytes, runBytes, edges, out);
         carried = runBytes >> 63;
     }
     for (; pos < size; pos += 64) {
@@ -180,7 +195,7 @@ WIDE_TARGET std::uint8_t* RecolorRunsWide(const std::uint8_t* data, std::size_t 
         // Masked off, the bytes past the end are never read.
         const __m512i bytes = _mm512_maskz_loadu_epi8(inStep, data + pos);
         const std::uint64_t runBytes = RunBytesOfStep(bytes, edges);
-        out = RecolorStep<true>(constants, bytes, runBytes, edges, out);
+        out = RecolorStep<true, mayGrow>(constants, bytes, runBytes, edges, out);
         carried = runBytes >> 63;
     }
     return out;
@@ -210,9 +225,13 @@ bool Available()
     return available;
 }
 
+// A table that keeps every value below 0xC0 below it grows no single
+// pixel, and its streams take the quicker steps.
 std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
 {
-    return RecolorRunsWide(data, size, values, out);
+    const bool mayGrow = std::any_of(values.begin(), values.begin() + pcx_format::kRunFlag,
+                                     [](std::uint8_t value) { return value >= pcx_format::kRunFlag; });
+    return mayGrow ? RecolorRunsWide<true>(data, size, values, out) : RecolorRunsWide<false>(data, size, values, out);
 }
 
 std::uint8_t* RecolorPixels(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
