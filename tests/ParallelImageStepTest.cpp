@@ -113,7 +113,7 @@ struct StressRun {
     std::map<std::string, std::string> files;
 };
 
-StressRun RunStressJob(unsigned cpus, bool fewImages)
+StressRun RunStressJob(unsigned cpus, bool fewImages, bool learnIndexes = false)
 {
     ScratchDir dir;
     PrepareStressJob(dir, dir.PathOf("recolor.txt"));
@@ -127,6 +127,9 @@ StressRun RunStressJob(unsigned cpus, bool fewImages)
     CRemapJob job(static_cast<int>(argv.size()), argv.data());
     EXPECT_TRUE(job.Ok());
     CRemapOutput output(std::move(job));
+    if (learnIndexes) {
+        output.LearnIndexesAlways();
+    }
     output.WriteTables(cpus);
     // The refusal lines name their files, which lie in this run's folder.
     std::string text = capture.Text();
@@ -154,9 +157,15 @@ TEST(ParallelImageStepTest, StressJobPrintsAndWritesAsOneThreadOnEveryWorkerCoun
             const StressRun run = RunStressJob(cpus, false);
             EXPECT_EQ(run.output, single.output) << cpus << " workers";
             EXPECT_TRUE(run.files == single.files) << cpus << " workers: the files differ";
-            const StressRun few = RunStressJob(cpus, true);
-            EXPECT_EQ(few.output, fewSingle.output) << cpus << " workers, few images";
-            EXPECT_TRUE(few.files == fewSingle.files) << cpus << " workers, few images: the files differ";
+            // Few images: each one's tables are cut into runs, with and
+            // without a position index shared between them.
+            for (const bool learnIndexes : {false, true}) {
+                const StressRun few = RunStressJob(cpus, true, learnIndexes);
+                const std::string name = std::to_string(cpus) + " workers, few images" +
+                                         (learnIndexes ? ", shared index" : "");
+                EXPECT_EQ(few.output, fewSingle.output) << name;
+                EXPECT_TRUE(few.files == fewSingle.files) << name << ": the files differ";
+            }
         }
     }
 }

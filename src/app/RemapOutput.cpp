@@ -90,9 +90,11 @@ void CRemapOutput::ApplyTables(unsigned cpus)
     // kind; they are made before any worker starts and only read after.
     const MapsByKind maps = MakeMapsByKind(m_images, m_tables);
     const unsigned workers = TINTBROOK_HAS_THREADS ? ImageStepWorkers(cpus, m_images, tableCount) : 1;
+    CRecolorPlan::Limits limits;
+    limits.learnAlways = m_learnIndexesAlways;
     if (workers <= 1) {
         for (std::uint32_t i = 0; i < imageCount; ++i) {
-            WriteImagePairs(i, 0, tableCount, maps, CRecolorPlan::Limits(), nullptr, nullptr);
+            WriteImagePairs(i, 0, tableCount, maps, limits, nullptr, nullptr);
         }
         return;
     }
@@ -102,8 +104,8 @@ void CRemapOutput::ApplyTables(unsigned cpus)
         image.OutputName(0);
     }
     const std::vector<std::vector<std::uint32_t>> groups = SameOutputGroups(m_images);
-    const std::vector<ImageStepTask> tasks =
-        SplitImageStep(groups, tableCount, TableRunsPerGroup(workers, groups.size(), tableCount));
+    const std::uint32_t runsPerGroup = TableRunsPerGroup(workers, groups.size(), tableCount);
+    const std::vector<ImageStepTask> tasks = SplitImageStep(groups, tableCount, runsPerGroup);
     std::vector<std::uint64_t> firstSteps;
     firstSteps.reserve(tasks.size());
     for (const ImageStepTask& task : tasks) {
@@ -131,14 +133,13 @@ void CRemapOutput::ApplyTables(unsigned cpus)
             }
         }
     }
-    CRecolorPlan::Limits limits;
     limits.positionBudget = sharesIndexes ? SharedPositionBudget(running, largestFile, largestGrowth, groups.size())
                                           : WorkerPositionBudget(running, largestFile);
     RunTasksInStepOrder(firstSteps, running, [&](std::size_t t, CStepMarker& marker) {
         const ImageStepTask& task = tasks[t];
         for (std::uint32_t i : task.images) {
             if (sharesIndexes) {
-                LearnSharedIndex(i, maps, limits, shared[i]);
+                LearnSharedIndex(i, maps, limits, std::min(runsPerGroup, running), shared[i]);
             }
             const SharedIndex* sharedIndex = sharesIndexes ? &shared[i] : nullptr;
             const bool goesOn = WriteImagePairs(i, task.firstTable, task.endTable, maps, limits, sharedIndex, &marker);
@@ -153,13 +154,14 @@ void CRemapOutput::ApplyTables(unsigned cpus)
 }
 
 void CRemapOutput::LearnSharedIndex(std::uint32_t i, const MapsByKind& mapsByKind,
-                                    const CRecolorPlan::Limits& limits, SharedIndex& shared) const
+                                    const CRecolorPlan::Limits& limits, unsigned sharers, SharedIndex& shared) const
 {
     std::call_once(shared.once, [&] {
         const CPcxImage& image = m_images[i];
         const std::vector<ValueMap>& maps = *mapsByKind[static_cast<std::size_t>(image.m_paletteKind)];
         const std::vector<std::uint8_t>& data = image.m_data;
-        if (limits.learnAlways || IndexPaysOff(data.data(), data.size(), image.IsUncompressed(), maps, limits)) {
+        if (limits.learnAlways ||
+            IndexPaysOff(data.data(), data.size(), image.IsUncompressed(), maps, limits, sharers)) {
             shared.index.emplace(data.data(), data.size(), image.IsUncompressed(), maps, limits);
         }
     });

@@ -36,6 +36,10 @@ public:
     /// The same on at most `cpus` workers. Files and console lines are
     /// those of the single-threaded run, which 1 gives (no threads).
     void ApplyTables(unsigned cpus);
+    /// Makes the image step learn every image's position index, whether or
+    /// not it is estimated to pay; tests use it to reach every way of
+    /// building a file, also with the index shared between workers.
+    void LearnIndexesAlways() { m_learnIndexesAlways = true; }
 
     /// Returns true iff built tables are kept: they serve only the image
     /// step, so a run without images keeps none (its image count is 0 either
@@ -58,12 +62,13 @@ private:
                          const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
                          const SharedIndex* shared, CStepMarker* marker) const;
     /// Learns the index of image `i` in `shared` on first use, where it
-    /// pays for the image's tables.
+    /// pays for the image's tables, which `sharers` workers share.
     void LearnSharedIndex(std::uint32_t i, const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
-                          SharedIndex& shared) const;
+                          unsigned sharers, SharedIndex& shared) const;
 
     std::vector<CRemapTable> m_tables;
     bool m_verbose = false;
+    bool m_learnIndexesAlways = false;
 
     friend void WriteReplaceTables(std::ostream& stream, const CReplaceOption& option, CRemapOutput& job);
 };

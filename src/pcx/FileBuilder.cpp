@@ -148,13 +148,17 @@ void CFileBuilder::Rebuild(const CPositionIndex& index, const ValueMap& map, con
             cursor += length;
         }
     }
-    m_layout.lengthChanges = plan.lengthChanges;
+    // The same length changes give the same block outputs and splices, so
+    // output positions already worked out stay right.
+    if (!m_patchable || m_layout.lengthChanges != plan.lengthChanges) {
+        m_layout.lengthChanges = plan.lengthChanges;
+        ++m_layoutNumber;
+        m_marksValid = false;
+    }
     for (std::size_t slot = 0; slot < index.Slots(); ++slot) {
         m_fileValues[slot] = map.values[index.ValueOfSlot(slot)];
     }
     m_patchable = true;
-    ++m_layoutNumber;
-    m_marksValid = false;
 }
 
 // Writes each patched value at its positions in `bytes`, a copy of the

@@ -201,12 +201,13 @@ Listing ListingOf(const Sample& sample, const std::vector<ValueMap>& maps, std::
 }  // namespace
 
 bool IndexPaysOff(const std::uint8_t* data, std::size_t size, bool uncompressed, const std::vector<ValueMap>& maps,
-                  const CPositionIndex::Limits& limits)
+                  const CPositionIndex::Limits& limits, unsigned sharers)
 {
+    const double waiting = std::max(sharers, 1u);
     // Even if the index saved every kernel run, a stream has at least one
     // run for every two bytes to decode.
     const double byKernelAlone = static_cast<double>(maps.size()) * build_cost::Kernel(size);
-    if (byKernelAlone <= build_cost::LearnPositions(size / 2, 0, 1)) {
+    if (byKernelAlone <= waiting * build_cost::LearnPositions(size / 2, 0, 1)) {
         return false;
     }
     const Sample sample = TakeSample(data, size, uncompressed, CPositionIndex::BlockSizeOf(limits));
@@ -217,7 +218,7 @@ bool IndexPaysOff(const std::uint8_t* data, std::size_t size, bool uncompressed,
     for (std::size_t v = 0; v < 256; ++v) {
         present[v] = CountOf(sample.totals, v) != 0;
     }
-    double withIndex = listing.cost;
+    double withIndex = waiting * listing.cost;
     double withoutIndex = 0;
     std::optional<Effect> lastEffect;
     const ValueMap* last = nullptr;

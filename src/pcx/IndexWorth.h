@@ -22,5 +22,7 @@
 /// Returns true iff learning the positions of data[0, size) (run-length
 /// encoded or, when `uncompressed`, one pixel per byte) under `limits` is
 /// estimated to cost less than it saves over `maps`, recoloured in order.
+/// While an index is learnt, the `sharers` workers that will share it
+/// wait for it, so its cost counts that many times.
 bool IndexPaysOff(const std::uint8_t* data, std::size_t size, bool uncompressed, const std::vector<ValueMap>& maps,
-                  const CPositionIndex::Limits& limits);
+                  const CPositionIndex::Limits& limits, unsigned sharers = 1);

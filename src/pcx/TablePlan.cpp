@@ -54,18 +54,19 @@ bool BlockChangesLength(const CPositionIndex& index, std::size_t block, const Ta
 // nanoseconds a byte (the more splice points, the slower), the wide one
 // about 0.11 whatever the splices; a copy is 0.05; a patch store lands in
 // a file that the system has just copied from, and misses the caches about
-// as often as it hits them. Working out an output position in a spliced
-// block costs a little more than a store. Learning an image's positions
-// takes about two nanoseconds a run for each pass, and three for each
-// position listed.
+// as often as it hits them, some 0.8 on average. Working out an output
+// position in a spliced block costs a little more than a store, but it is
+// paid once for every table of that layout that follows, so a table is
+// charged half of it. Learning an image's positions takes about two
+// nanoseconds a run for each pass, and three for each position listed.
 namespace build_cost {
 
 namespace {
 constexpr double kPortableKernelByte = 1.5;
 constexpr double kWideKernelByte = 0.11;
 constexpr double kCopyByte = 0.05;
-constexpr double kStore = 1.0;
-constexpr double kPlacing = 1.5;
+constexpr double kStore = 0.8;
+constexpr double kPlacing = 0.5;
 constexpr double kDecodedRun = 2.0;
 constexpr double kListedPosition = 3.0;
 }  // namespace
