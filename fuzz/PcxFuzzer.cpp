@@ -240,6 +240,18 @@ void CheckPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables)
     const std::vector<std::uint8_t> expected = ExpectedFile(image, table);
     Require(fresh.BuildFile(table) == !expected.empty());
     Require(SameBytes(fresh.File(), expected));
+
+    // The same file in pieces, from a plan without an index.
+    CRecolorPlan withoutIndex(image.m_header, image.m_data, image.m_paletteKind);
+    const ValueMap map = MakeValueMap(image.m_paletteKind, table);
+    Require(withoutIndex.Refuses(map) == expected.empty());
+    if (!expected.empty()) {
+        std::vector<std::uint8_t> pieces;
+        withoutIndex.WriteFile(map, [&](const std::uint8_t* bytes, std::size_t size) {
+            pieces.insert(pieces.end(), bytes, bytes + size);
+        });
+        Require(pieces == expected);
+    }
 }
 
 void LoadAndRecolor(const std::vector<std::uint8_t>& bytes)

@@ -448,3 +448,46 @@ TEST(RecolorPlanTest, TheIndexIsLearntOnlyWhereItPays)
     }
     ExpectPlanMatchesRunByRunOnce(image, alternating, {});
 }
+
+// Written in pieces, a file is the one built whole, with or without an
+// index, for run-length-encoded and uncompressed images alike; pieces are
+// cut also where a long stretch of bytes of 0xC0 or more leaves no byte
+// below 0xC0 to cut after.
+TEST(RecolorPlanTest, WriteFileHandsOverTheBuiltFileInPieces)
+{
+    std::mt19937 random(4242);
+    Bytes data = RandomStream(random, 500000, AllValues(), true);
+    for (int i = 0; i < 400000; ++i) {
+        data.insert(data.end(), {0xC2, 0xD0});
+    }
+    const Bytes tail = RandomStream(random, 20000, AllValues());
+    data.insert(data.end(), tail.begin(), tail.end());
+    std::vector<CRemapTable> tables = CombinedTables(random, PaletteKind::Dos, {0x10, 0xD0}, {0x20, 0xC5}, 2);
+    tables.push_back(RandomTable(random, PaletteKind::Dos, AllValues(), 100));
+    for (const bool uncompressed : {false, true}) {
+        SCOPED_TRACE(uncompressed ? "uncompressed" : "run-length encoded");
+        CPcxImage image = MakeImage(PaletteKind::Dos, data);
+        image.m_header[2] = uncompressed ? 0 : 1;
+        const std::vector<ValueMap> maps = MakeValueMaps(image.m_paletteKind, tables);
+        CRecolorPlan withIndex(image, tables, Learning({}));
+        CRecolorPlan withoutIndex(image.m_header, image.m_data, image.m_paletteKind);
+        for (std::size_t j = 0; j < tables.size(); ++j) {
+            SCOPED_TRACE("table " + std::to_string(j));
+            bool recolored = false;
+            const Bytes expected = RunByRunFile(image, tables[j], recolored);
+            ASSERT_TRUE(recolored);
+            for (CRecolorPlan* plan : {&withIndex, &withoutIndex}) {
+                ASSERT_FALSE(plan->Refuses(maps[j]));
+                Bytes file;
+                std::size_t pieces = 0;
+                plan->WriteFile(maps[j], [&](const std::uint8_t* bytes, std::size_t size) {
+                    EXPECT_LE(size, CRecolorPlan::kPieceSize + image.m_header.size() + PaletteBlock().size());
+                    file.insert(file.end(), bytes, bytes + size);
+                    ++pieces;
+                });
+                EXPECT_GE(pieces, 3u);
+                EXPECT_EQ(Difference(file, expected), "");
+            }
+        }
+    }
+}

@@ -132,3 +132,28 @@ TEST(RunStreamTest, BlockDecoderAgreesOnRandomStreams)
 }
 
 }  // namespace
+
+// A stretch of whole runs ends just after a byte below 0xC0, or, where
+// there is none to look back to, where the decoded runs end.
+TEST(RunStreamTest, LastRunBoundaryEndsStretchesOfWholeRuns)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> data;
+        std::size_t start;
+        std::size_t limit;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {"limit after a pixel", {0x01, 0x02, 0xC3, 0x04}, 0, 2, 2},
+        {"limit inside a run", {0x01, 0xC3, 0x04, 0x05}, 0, 2, 1},
+        {"limit after a run's value", {0x01, 0xC3, 0x04, 0x05}, 0, 3, 3},
+        {"run values of 0xC0 or more", {0xC2, 0xD0, 0xC2, 0xD0, 0xC2, 0xD0}, 0, 5, 4},
+        {"the same from a later start", {0xC2, 0xD0, 0xC2, 0xD0, 0xC2, 0xD0}, 2, 5, 4},
+        {"limit at the end of the stream", {0x01, 0xC3}, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LastRunBoundary(c.data.data(), c.data.size(), c.start, c.limit), c.expected);
+    }
+}

@@ -50,6 +50,8 @@ public:
     /// reserved.
     void BuildRunByRun(const std::uint8_t* data, std::size_t size, bool uncompressed, const ValueMap& map);
 
+    /// The header every file starts with.
+    const std::vector<std::uint8_t>& Header() const { return m_header; }
     /// The file of the last Build; empty before the first.
     const ByteBuffer& File() const { return m_file; }
     /// How the last file was built.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <boost/regex.hpp>
@@ -43,19 +44,13 @@ void ReportMissingColors(const std::string& outputName, PaletteKind kind)
                " palette lacks.");
 }
 
-// The most bytes handed to the system in one write. Much larger writes of
-// a file that is not in the caches can be several times slower on Linux,
-// which then fills the file with large pages; this size costs a few calls
-// for even the largest image and stays on the fast path.
-constexpr std::size_t kWritePiece = std::size_t{512} << 10;
-
-// Writes the whole file in pieces of kWritePiece: an unbuffered C stream
-// hands each piece to the system at once, where a file stream's buffer
-// would cut it into pieces of its own size (4 KB under WebAssembly, a call
-// each). A failed write leaves no partial file. "could write image file."
-// lacks its "not" but stays as it is: scripts match the text
-// (docs/HACKING.md).
-void WriteFileBytes(const std::string& outputName, const std::uint8_t* bytes, std::size_t size)
+// Writes the pieces that `write` hands to its sink, in order, as one file:
+// an unbuffered C stream gives each piece to the system at once, where a
+// file stream's buffer would cut it into pieces of its own size (4 KB
+// under WebAssembly, a call each). A failed write leaves no partial file.
+// "could write image file." lacks its "not" but stays as it is: scripts
+// match the text (docs/HACKING.md).
+void WriteFilePieces(const std::string& outputName, const std::function<void(const CRecolorPlan::PieceSink&)>& write)
 {
     std::FILE* file = std::fopen(outputName.c_str(), "wb");
     if (file == nullptr) {
@@ -64,10 +59,9 @@ void WriteFileBytes(const std::string& outputName, const std::uint8_t* bytes, st
     }
     std::setvbuf(file, nullptr, _IONBF, 0);
     bool written = true;
-    for (std::size_t at = 0; written && at < size; at += kWritePiece) {
-        const std::size_t piece = std::min(kWritePiece, size - at);
-        written = std::fwrite(bytes + at, 1, piece, file) == piece;
-    }
+    write([&](const std::uint8_t* bytes, std::size_t size) {
+        written = written && std::fwrite(bytes, 1, size, file) == size;
+    });
     if (std::fclose(file) != 0 || !written) {
         PrintError("could write image file.");
         RemovePartialFile(outputName);
@@ -230,14 +224,19 @@ void CPcxImage::WriteRecolored(std::uint32_t tableIndex, const CRemapTable& tabl
     }
     const PaletteBlock& palette = GetPaletteBlock(table.m_paletteKind);
     file.insert(file.end(), palette.begin(), palette.end());
-    WriteFileBytes(OutputName(tableIndex), file.data(), file.size());
+    WriteFilePieces(OutputName(tableIndex), [&](const CRecolorPlan::PieceSink& sink) {
+        for (std::size_t at = 0; at < file.size(); at += CRecolorPlan::kPieceSize) {
+            sink(file.data() + at, std::min(CRecolorPlan::kPieceSize, file.size() - at));
+        }
+    });
 }
 
 void CPcxImage::WriteRecolored(std::uint32_t tableIndex, const ValueMap& map, CRecolorPlan& plan) const
 {
-    if (!plan.BuildFile(map)) {
+    if (plan.Refuses(map)) {
         ReportMissingColors(OutputName(tableIndex), map.paletteKind);
         return;
     }
-    WriteFileBytes(OutputName(tableIndex), plan.File().data(), plan.File().size());
+    WriteFilePieces(OutputName(tableIndex),
+                    [&](const CRecolorPlan::PieceSink& sink) { plan.WriteFile(map, sink); });
 }

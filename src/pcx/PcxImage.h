@@ -34,11 +34,11 @@ public:
     bool DetectPalette(const std::uint8_t* palette);
 
     /// Writes the image recoloured by `table` as NAME_INDEX.pcx beside the
-    /// input, with one write. Failures print one "Error: " line and leave
-    /// no partial file.
+    /// input, in pieces of CRecolorPlan::kPieceSize. Failures print one
+    /// "Error: " line and leave no partial file.
     void WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const;
-    /// The same for the table of `map`, with the file built by `plan` (see
-    /// CRecolorPlan), which keeps it for the next table.
+    /// The same for the table of `map`, with the file written by `plan`
+    /// (see CRecolorPlan), which may keep it for the next table.
     /// REQUIRES: `plan` was made from this image's header, data and kind.
     void WriteRecolored(std::uint32_t tableIndex, const ValueMap& map, CRecolorPlan& plan) const;
     /// Appends m_data with every pixel remapped through `table` to `out`:

@@ -82,43 +82,18 @@ void CPositionIndex::Decode(std::size_t block, Visit&& visit) const
     }
 }
 
-// A byte below 0xC0 always ends a run, so the byte after it starts one: a
-// block ends just after such a byte, found by looking back from its largest
-// end. Only a stretch of bytes that are all 0xC0 or more has to be decoded.
-// In an uncompressed image every byte is a pixel of its own.
+// In an uncompressed image every byte is a pixel of its own, and a block
+// may end anywhere.
 void CPositionIndex::CutBlocks(std::size_t blockSize)
 {
     m_blockStarts.assign(1, 0);
     std::size_t start = 0;
     while (start < m_size) {
-        std::size_t cut = m_size;
-        if (m_size - start > blockSize) {
-            cut = start + blockSize;
-            while (!m_uncompressed && cut > start && m_data[cut - 1] >= kRunFlag) {
-                --cut;
-            }
-            if (cut == start) {
-                cut = RunBoundaryBefore(start, start + blockSize);
-            }
-        }
+        const std::size_t limit = m_size - start > blockSize ? start + blockSize : m_size;
+        const std::size_t cut = m_uncompressed ? limit : LastRunBoundary(m_data, m_size, start, limit);
         m_blockStarts.push_back(cut);
         start = cut;
     }
-}
-
-// The last run boundary after `start` and not after `limit`, decoding from
-// `start`, a run boundary.
-std::size_t CPositionIndex::RunBoundaryBefore(std::size_t start, std::size_t limit) const
-{
-    std::size_t pos = start;
-    while (pos < limit) {
-        const std::size_t length = (m_data[pos] < kRunFlag || pos + 1 == m_size) ? 1 : 2;
-        if (pos + length > limit) {
-            break;
-        }
-        pos += length;
-    }
-    return pos;
 }
 
 // Lists `values` in value order.

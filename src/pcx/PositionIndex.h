@@ -124,7 +124,6 @@ private:
     void Decode(std::size_t block, Visit&& visit) const;
 
     void CutBlocks(std::size_t blockSize);
-    std::size_t RunBoundaryBefore(std::size_t start, std::size_t limit) const;
     void ListValues(const ValueSet& values);
     bool CountRuns(std::vector<std::uint16_t>& blockCounts, std::size_t budget);
     bool HasUnlistedShortRuns() const;

@@ -1,7 +1,10 @@
 #include "pcx/RecolorPlan.h"
 
+#include <algorithm>
+
 #include "pcx/IndexWorth.h"
 #include "pcx/PcxImage.h"
+#include "pcx/RunStream.h"
 #include "tables/RemapTable.h"
 
 namespace {
@@ -56,25 +59,25 @@ CRecolorPlan::CRecolorPlan(const CPcxImage& image, const std::vector<CRemapTable
 
 bool CRecolorPlan::BuildFile(const ValueMap& map)
 {
+    if (Refuses(map)) {
+        return false;
+    }
     if (m_index == nullptr) {
-        if (RefusedWithoutIndex(map)) {
-            return false;
-        }
         m_builder.BuildRunByRun(m_data->data(), m_data->size(), m_uncompressed, map);
         return true;
-    }
-    if (map.Refuses(m_index->Present())) {
-        return false;
     }
     PlanTable(*m_index, map, m_plan);
     m_builder.Build(*m_index, map, m_plan);
     return true;
 }
 
-// Only a map between two palettes lacks colours, and only then are the
-// image's values looked for, once.
-bool CRecolorPlan::RefusedWithoutIndex(const ValueMap& map)
+// Without an index, the image's values are looked for only when a map
+// lacks colours, which only a map between two palettes does, and once.
+bool CRecolorPlan::Refuses(const ValueMap& map)
 {
+    if (m_index != nullptr) {
+        return map.Refuses(m_index->Present());
+    }
     if (map.missing.none()) {
         return false;
     }
@@ -82,6 +85,49 @@ bool CRecolorPlan::RefusedWithoutIndex(const ValueMap& map)
         m_present = PixelValues(m_data->data(), m_data->size(), m_uncompressed);
     }
     return map.Refuses(*m_present);
+}
+
+void CRecolorPlan::WriteFile(const ValueMap& map, const PieceSink& sink)
+{
+    if (m_index == nullptr) {
+        WritePiecesWithoutIndex(map, sink);
+        return;
+    }
+    BuildFile(map);
+    const ByteBuffer& file = File();
+    for (std::size_t at = 0; at < file.size(); at += kPieceSize) {
+        sink(file.data() + at, std::min(kPieceSize, file.size() - at));
+    }
+}
+
+// Each piece is a stretch of whole runs of the stream, recoloured by the
+// kernel: at most half a piece of input, which grows to at most a piece.
+// The header goes in front of the first piece and the palette block after
+// the last, so that no piece is a small write of its own.
+void CRecolorPlan::WritePiecesWithoutIndex(const ValueMap& map, const PieceSink& sink)
+{
+    constexpr std::size_t kInput = kPieceSize / 2;
+    const std::vector<std::uint8_t>& header = m_builder.Header();
+    const PaletteBlock& palette = GetPaletteBlock(map.paletteKind);
+    m_piece.resize(header.size() + kPieceSize + palette.size());
+    const std::uint8_t* data = m_data->data();
+    const std::size_t size = m_data->size();
+    std::size_t pos = 0;
+    do {
+        std::uint8_t* out = m_piece.data();
+        if (pos == 0) {
+            out = std::copy(header.begin(), header.end(), out);
+        }
+        const std::size_t limit = size - pos > kInput ? pos + kInput : size;
+        const std::size_t end = m_uncompressed ? limit : run_stream::LastRunBoundary(data, size, pos, limit);
+        out = m_uncompressed ? RecolorPixels(data + pos, end - pos, map.values, out)
+                             : RecolorRuns(data + pos, end - pos, map.values, out);
+        if (end == size) {
+            out = std::copy(palette.begin(), palette.end(), out);
+        }
+        sink(m_piece.data(), static_cast<std::size_t>(out - m_piece.data()));
+        pos = end;
+    } while (pos < size);
 }
 
 bool CRecolorPlan::BuildFile(const CRemapTable& table)

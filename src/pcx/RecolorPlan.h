@@ -13,7 +13,9 @@
 // CRemapOutput::ApplyTables through CPcxImage::WriteRecolored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,6 +51,25 @@ public:
     CRecolorPlan(const CRecolorPlan&) = delete;
     CRecolorPlan& operator=(const CRecolorPlan&) = delete;
 
+    /// The most bytes WriteFile hands over at once. Much larger writes of a
+    /// file that is not in the caches can be several times slower on
+    /// Linux, which then fills the file with large pages; this size costs
+    /// a few calls for even the largest image and stays on the fast path.
+    static constexpr std::size_t kPieceSize = std::size_t{512} << 10;
+    /// Takes the next piece of a file.
+    using PieceSink = std::function<void(const std::uint8_t* bytes, std::size_t size)>;
+
+    /// Returns true iff a pixel's colour has no index in the palette of
+    /// the table of `map`: the image cannot be written with it.
+    bool Refuses(const ValueMap& map);
+    /// Hands the output file of `map`, the bytes BuildFile builds, to
+    /// `sink` in pieces of at most kPieceSize bytes (the first and last
+    /// may also carry the header and the palette block). A plan without an
+    /// index recolours the image a piece at a time and never holds the
+    /// whole file, so that workers that each write their own files keep
+    /// only a little memory in use. REQUIRES: !Refuses(map).
+    void WriteFile(const ValueMap& map, const PieceSink& sink);
+
     /// Builds the output file of `map` in File(): the header, the data with
     /// every pixel remapped (the bytes of CPcxImage::RecolorData) and the
     /// palette block of the map's kind. Returns false, leaving File() as it
@@ -68,7 +89,7 @@ public:
     bool HasIndex() const { return m_index != nullptr; }
 
 private:
-    bool RefusedWithoutIndex(const ValueMap& map);
+    void WritePiecesWithoutIndex(const ValueMap& map, const PieceSink& sink);
 
     PaletteKind m_kind;
     const std::vector<std::uint8_t>* m_data = nullptr;
@@ -78,6 +99,7 @@ private:
     CFileBuilder m_builder;
     TablePlan m_plan;
     /// Without an index: the values of the image's pixels, once a map that
-    /// lacks colours needs them.
+    /// lacks colours needs them, and the buffer of WriteFile's pieces.
     std::optional<ValueSet> m_present;
+    ByteBuffer m_piece;
 };

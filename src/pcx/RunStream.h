@@ -97,6 +97,35 @@ inline void VisitMarked(std::uint64_t mask, const std::uint8_t* data, std::size_
 
 }  // namespace byte_masks
 
+// Returns the end of the longest stretch of whole runs of the stream
+// data[0, size) that starts at `start`, a run boundary, and ends at or
+// before `limit` (start < limit <= size): `limit` itself when it is the end
+// of the stream. A byte below 0xC0 always ends a run, so the byte after it
+// starts one: the stretch ends just after such a byte, found by looking
+// back from `limit`. Only where every byte between is 0xC0 or more are the
+// runs decoded from `start`; the first run of two bytes always fits when
+// limit - start >= 2.
+inline std::size_t LastRunBoundary(const std::uint8_t* data, std::size_t size, std::size_t start, std::size_t limit)
+{
+    if (limit == size) {
+        return limit;
+    }
+    for (std::size_t cut = limit; cut > start; --cut) {
+        if (data[cut - 1] < kRunFlag) {
+            return cut;
+        }
+    }
+    std::size_t pos = start;
+    while (pos < limit) {
+        const std::size_t length = (data[pos] < kRunFlag || pos + 1 == size) ? 1 : 2;
+        if (pos + length > limit) {
+            break;
+        }
+        pos += length;
+    }
+    return pos;
+}
+
 // Decodes the runs of data[start] up to `end`, a block that starts at a run
 // boundary and holds whole runs, and calls visit(key, position of the value
 // byte) for each. The block is worked on 64 bytes at a time, as bit masks:
