@@ -242,7 +242,9 @@ void CheckPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables)
     Require(SameBytes(fresh.File(), expected));
 
     // The same file in pieces, from a plan without an index.
-    CRecolorPlan withoutIndex(image.m_header, image.m_data, image.m_paletteKind);
+    CRecolorPlan::Limits pieces;
+    pieces.wholeFiles = false;
+    CRecolorPlan withoutIndex(image.m_header, image.m_data, image.m_paletteKind, pieces);
     const ValueMap map = MakeValueMap(image.m_paletteKind, table);
     Require(withoutIndex.Refuses(map) == expected.empty());
     if (!expected.empty()) {

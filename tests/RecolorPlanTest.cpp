@@ -450,9 +450,9 @@ TEST(RecolorPlanTest, TheIndexIsLearntOnlyWhereItPays)
 }
 
 // Written in pieces, a file is the one built whole, with or without an
-// index, for run-length-encoded and uncompressed images alike; pieces are
-// cut also where a long stretch of bytes of 0xC0 or more leaves no byte
-// below 0xC0 to cut after.
+// index and recoloured whole or a piece at a time, for run-length-encoded
+// and uncompressed images alike; pieces are cut also where a long stretch
+// of bytes of 0xC0 or more leaves no byte below 0xC0 to cut after.
 TEST(RecolorPlanTest, WriteFileHandsOverTheBuiltFileInPieces)
 {
     std::mt19937 random(4242);
@@ -470,13 +470,16 @@ TEST(RecolorPlanTest, WriteFileHandsOverTheBuiltFileInPieces)
         image.m_header[2] = uncompressed ? 0 : 1;
         const std::vector<ValueMap> maps = MakeValueMaps(image.m_paletteKind, tables);
         CRecolorPlan withIndex(image, tables, Learning({}));
-        CRecolorPlan withoutIndex(image.m_header, image.m_data, image.m_paletteKind);
+        CRecolorPlan wholeFiles(image.m_header, image.m_data, image.m_paletteKind);
+        Limits pieces;
+        pieces.wholeFiles = false;
+        CRecolorPlan withoutIndex(image.m_header, image.m_data, image.m_paletteKind, pieces);
         for (std::size_t j = 0; j < tables.size(); ++j) {
             SCOPED_TRACE("table " + std::to_string(j));
             bool recolored = false;
             const Bytes expected = RunByRunFile(image, tables[j], recolored);
             ASSERT_TRUE(recolored);
-            for (CRecolorPlan* plan : {&withIndex, &withoutIndex}) {
+            for (CRecolorPlan* plan : {&withIndex, &wholeFiles, &withoutIndex}) {
                 ASSERT_FALSE(plan->Refuses(maps[j]));
                 Bytes file;
                 std::size_t pieces = 0;

@@ -133,6 +133,7 @@ void CRemapOutput::ApplyTables(unsigned cpus)
             }
         }
     }
+    limits.wholeFiles = false;
     limits.positionBudget = sharesIndexes ? SharedPositionBudget(running, largestFile, largestGrowth, groups.size())
                                           : WorkerPositionBudget(running, largestFile);
     RunTasksInStepOrder(firstSteps, running, [&](std::size_t t, CStepMarker& marker) {
@@ -189,7 +190,7 @@ bool CRemapOutput::WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, st
     const std::uint32_t firstMap = shared != nullptr ? 0 : firstTable;
     CRecolorPlan plan = shared == nullptr ? CRecolorPlan(image.m_header, image.m_data, image.m_paletteKind, maps, limits)
                         : shared->index   ? CRecolorPlan(image.m_header, *shared->index, image.m_paletteKind)
-                                          : CRecolorPlan(image.m_header, image.m_data, image.m_paletteKind);
+                                          : CRecolorPlan(image.m_header, image.m_data, image.m_paletteKind, limits);
     for (std::uint32_t j = firstTable; j < endTable; ++j) {
         const std::uint32_t made = i * tableCount + j;
         if (marker != nullptr && j != firstTable && !marker->BeginStep(made)) {

@@ -34,7 +34,7 @@ public:
     bool DetectPalette(const std::uint8_t* palette);
 
     /// Writes the image recoloured by `table` as NAME_INDEX.pcx beside the
-    /// input, in pieces of CRecolorPlan::kPieceSize. Failures print one
+    /// input, in pieces of half CRecolorPlan::kPieceSize. Failures print one
     /// "Error: " line and leave no partial file.
     void WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const;
     /// The same for the table of `map`, with the file written by `plan`

@@ -49,6 +49,12 @@ public:
         /// (IndexPaysOff) unless this is set; tests set it to reach every
         /// way of building a file.
         bool learnAlways = false;
+        /// A plan without an index builds each file whole before it is
+        /// written, which is quickest on one CPU. Workers that each have a
+        /// plan clear this: they write a piece at a time through a small
+        /// buffer, which spares a file's memory, and the clearing of its
+        /// fresh pages, per worker.
+        bool wholeFiles = true;
     };
     /// The slot of a value that is not listed.
     static constexpr std::size_t kNotListed = 256;

@@ -28,6 +28,7 @@ CRecolorPlan::CRecolorPlan(const std::vector<std::uint8_t>& header, const std::v
     : m_kind(kind),
       m_data(&data),
       m_uncompressed(IsUncompressedHeader(header)),
+      m_wholeFiles(limits.wholeFiles),
       m_ownIndex(Learns(header, data, maps, limits)
                      ? std::optional<CPositionIndex>(std::in_place, data.data(), data.size(), m_uncompressed, maps,
                                                      limits)
@@ -38,10 +39,11 @@ CRecolorPlan::CRecolorPlan(const std::vector<std::uint8_t>& header, const std::v
 }
 
 CRecolorPlan::CRecolorPlan(const std::vector<std::uint8_t>& header, const std::vector<std::uint8_t>& data,
-                           PaletteKind kind)
+                           PaletteKind kind, Limits limits)
     : m_kind(kind),
       m_data(&data),
       m_uncompressed(IsUncompressedHeader(header)),
+      m_wholeFiles(limits.wholeFiles),
       m_builder(header, LargestData(header, data))
 {
 }
@@ -89,14 +91,15 @@ bool CRecolorPlan::Refuses(const ValueMap& map)
 
 void CRecolorPlan::WriteFile(const ValueMap& map, const PieceSink& sink)
 {
-    if (m_index == nullptr) {
+    if (m_index == nullptr && !m_wholeFiles) {
         WritePiecesWithoutIndex(map, sink);
         return;
     }
     BuildFile(map);
     const ByteBuffer& file = File();
-    for (std::size_t at = 0; at < file.size(); at += kPieceSize) {
-        sink(file.data() + at, std::min(kPieceSize, file.size() - at));
+    constexpr std::size_t kHalfPiece = kPieceSize / 2;
+    for (std::size_t at = 0; at < file.size(); at += kHalfPiece) {
+        sink(file.data() + at, std::min(kHalfPiece, file.size() - at));
     }
 }
 

@@ -40,7 +40,8 @@ public:
     CRecolorPlan(const std::vector<std::uint8_t>& header, const std::vector<std::uint8_t>& data, PaletteKind kind,
                  const std::vector<ValueMap>& maps, Limits limits = Limits());
     /// A plan without an index, which builds every file with the kernel.
-    CRecolorPlan(const std::vector<std::uint8_t>& header, const std::vector<std::uint8_t>& data, PaletteKind kind);
+    CRecolorPlan(const std::vector<std::uint8_t>& header, const std::vector<std::uint8_t>& data, PaletteKind kind,
+                 Limits limits = Limits());
     /// A plan that shares `index`, learnt from the image of `header` for
     /// every map it will be given, with other plans of the image: workers
     /// that recolour one image each keep their own file. `index` must
@@ -51,11 +52,12 @@ public:
     CRecolorPlan(const CRecolorPlan&) = delete;
     CRecolorPlan& operator=(const CRecolorPlan&) = delete;
 
-    /// The most bytes WriteFile hands over at once. Much larger writes of a
-    /// file that is not in the caches can be several times slower on
-    /// Linux, which then fills the file with large pages; this size costs
-    /// a few calls for even the largest image and stays on the fast path.
-    static constexpr std::size_t kPieceSize = std::size_t{512} << 10;
+    /// The most bytes WriteFile hands over at once, besides the header and
+    /// the palette block. Writes of 2 MB or more of a file that is not in
+    /// the caches can be several times slower on Linux, which then fills
+    /// the file with large pages; pieces of half this size cost only a few
+    /// calls for even the largest image and stay on the fast path.
+    static constexpr std::size_t kPieceSize = std::size_t{1} << 20;
     /// Takes the next piece of a file.
     using PieceSink = std::function<void(const std::uint8_t* bytes, std::size_t size)>;
 
@@ -63,11 +65,11 @@ public:
     /// the table of `map`: the image cannot be written with it.
     bool Refuses(const ValueMap& map);
     /// Hands the output file of `map`, the bytes BuildFile builds, to
-    /// `sink` in pieces of at most kPieceSize bytes (the first and last
-    /// may also carry the header and the palette block). A plan without an
-    /// index recolours the image a piece at a time and never holds the
-    /// whole file, so that workers that each write their own files keep
-    /// only a little memory in use. REQUIRES: !Refuses(map).
+    /// `sink` in pieces of half kPieceSize. A plan without an index and
+    /// without Limits::wholeFiles never holds the whole file: it recolours
+    /// half kPieceSize of the image at a time, into at most kPieceSize
+    /// (the first and last piece also carry the header and the palette
+    /// block). REQUIRES: !Refuses(map).
     void WriteFile(const ValueMap& map, const PieceSink& sink);
 
     /// Builds the output file of `map` in File(): the header, the data with
@@ -94,6 +96,7 @@ private:
     PaletteKind m_kind;
     const std::vector<std::uint8_t>* m_data = nullptr;
     bool m_uncompressed = false;
+    bool m_wholeFiles = true;
     std::optional<CPositionIndex> m_ownIndex;
     const CPositionIndex* m_index = nullptr;
     CFileBuilder m_builder;
