@@ -114,8 +114,11 @@ std::size_t WorkerPositionBudget(unsigned workers, std::size_t largestFile)
     return target > used ? std::max<std::size_t>((target - used) / workers / kBytesPerPosition, 1) : 1;
 }
 
-std::size_t SharedPositionBudget(unsigned workers, std::size_t largestFile, std::size_t growth, std::size_t images)
+std::size_t SharedPositionBudget(const SharedIndexSizes& sizes, std::size_t growth)
 {
+    const unsigned workers = sizes.workers;
+    const std::size_t largestFile = sizes.largestFile;
+    const std::size_t images = sizes.images;
     // Shared: the image, the program and the indexes. Each worker: its
     // output file and its own share. A position costs as in one plan: its
     // two bytes, and two for its place in a spliced block's output, which

@@ -62,11 +62,19 @@ std::uint32_t TableRunsPerGroup(unsigned workers, std::size_t groups, std::uint3
 /// bytes, and 16 MB. At least 1: 0 would mean the one-plan default.
 std::size_t WorkerPositionBudget(unsigned workers, std::size_t largestFile);
 
-/// Returns the position budget of the shared indexes of `images` images
-/// whose tables are cut into runs, so that they and the output files of
-/// `workers` workers keep the job within its memory target; `growth` is
-/// the most any output file grows over its image (GrowthBound). At least 1.
-std::size_t SharedPositionBudget(unsigned workers, std::size_t largestFile, std::size_t growth, std::size_t images);
+/// The sizes of a job whose images' tables are cut into runs that share
+/// their image's position index.
+struct SharedIndexSizes {
+    unsigned workers = 1;         ///< the workers that run at once
+    std::size_t largestFile = 0;  ///< the bytes of the largest image file
+    std::size_t images = 1;       ///< the images, each with its index
+};
+
+/// Returns the position budget of each shared index of a job of `sizes`, so
+/// that the indexes and the workers' output files keep the job within its
+/// memory target; `growth` is the most an output file grows over its image
+/// (GrowthBound). At least 1.
+std::size_t SharedPositionBudget(const SharedIndexSizes& sizes, std::size_t growth);
 
 /// Returns how many bytes longer than the image an output file of one of
 /// `maps` (made for the image's kind) can be: one per single pixel byte

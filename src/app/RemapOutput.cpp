@@ -116,15 +116,12 @@ void CRemapOutput::ApplyTables(unsigned cpus)
     // its runs' plans share; each worker keeps only its own output file.
     const bool sharesIndexes = tasks.size() > groups.size();
     std::vector<SharedIndex> shared(sharesIndexes ? imageCount : 0);
-    std::size_t largestFile = 0;
-    std::size_t largestGrowth = 0;
-    for (std::uint32_t i = 0; i < imageCount; ++i) {
-        largestFile = std::max(largestFile, m_images[i].m_header.size() + m_images[i].m_data.size() +
-                                                pcx_format::kTrailerSize);
-        if (sharesIndexes) {
-            const auto& kindMaps = *maps[static_cast<std::size_t>(m_images[i].m_paletteKind)];
-            largestGrowth = std::max(largestGrowth, GrowthBound(m_images[i], kindMaps));
-        }
+    SharedIndexSizes sizes;
+    sizes.workers = running;
+    sizes.images = groups.size();
+    for (const CPcxImage& image : m_images) {
+        sizes.largestFile =
+            std::max(sizes.largestFile, image.m_header.size() + image.m_data.size() + pcx_format::kTrailerSize);
     }
     for (const ImageStepTask& task : tasks) {
         for (std::uint32_t i : task.images) {
@@ -134,13 +131,12 @@ void CRemapOutput::ApplyTables(unsigned cpus)
         }
     }
     limits.wholeFiles = false;
-    limits.positionBudget = sharesIndexes ? SharedPositionBudget(running, largestFile, largestGrowth, groups.size())
-                                          : WorkerPositionBudget(running, largestFile);
+    limits.positionBudget = WorkerPositionBudget(running, sizes.largestFile);
     RunTasksInStepOrder(firstSteps, running, [&](std::size_t t, CStepMarker& marker) {
         const ImageStepTask& task = tasks[t];
         for (std::uint32_t i : task.images) {
             if (sharesIndexes) {
-                LearnSharedIndex(i, maps, limits, std::min(runsPerGroup, running), shared[i]);
+                LearnSharedIndex(i, maps, limits, sizes, std::min(runsPerGroup, running), shared[i]);
             }
             const SharedIndex* sharedIndex = sharesIndexes ? &shared[i] : nullptr;
             const bool goesOn = WriteImagePairs(i, task.firstTable, task.endTable, maps, limits, sharedIndex, &marker);
@@ -154,17 +150,25 @@ void CRemapOutput::ApplyTables(unsigned cpus)
     });
 }
 
+// Whether the index pays is judged with the budget that files of no growth
+// would leave; only an index that is learnt needs the growth of its
+// image's files, which takes a pass over the image.
 void CRemapOutput::LearnSharedIndex(std::uint32_t i, const MapsByKind& mapsByKind,
-                                    const CRecolorPlan::Limits& limits, unsigned sharers, SharedIndex& shared) const
+                                    const CRecolorPlan::Limits& limits, const SharedIndexSizes& sizes,
+                                    unsigned sharers, SharedIndex& shared) const
 {
     std::call_once(shared.once, [&] {
         const CPcxImage& image = m_images[i];
         const std::vector<ValueMap>& maps = *mapsByKind[static_cast<std::size_t>(image.m_paletteKind)];
         const std::vector<std::uint8_t>& data = image.m_data;
-        if (limits.learnAlways ||
-            IndexPaysOff(data.data(), data.size(), image.IsUncompressed(), maps, limits, sharers)) {
-            shared.index.emplace(data.data(), data.size(), image.IsUncompressed(), maps, limits);
+        CRecolorPlan::Limits shares = limits;
+        shares.positionBudget = SharedPositionBudget(sizes, 0);
+        if (!limits.learnAlways &&
+            !IndexPaysOff(data.data(), data.size(), image.IsUncompressed(), maps, shares, sharers)) {
+            return;
         }
+        shares.positionBudget = SharedPositionBudget(sizes, GrowthBound(image, maps));
+        shared.index.emplace(data.data(), data.size(), image.IsUncompressed(), maps, shares);
     });
 }
 

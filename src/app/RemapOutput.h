@@ -18,6 +18,7 @@
 class CReplaceOption;
 class CStepMarker;
 struct SharedIndex;
+struct SharedIndexSizes;
 
 /// The output stage. Shares the job's option objects.
 class CRemapOutput : public CRemapJob {
@@ -62,9 +63,10 @@ private:
                          const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
                          const SharedIndex* shared, CStepMarker* marker) const;
     /// Learns the index of image `i` in `shared` on first use, where it
-    /// pays for the image's tables, which `sharers` workers share.
+    /// pays for the image's tables, which `sharers` workers share, within
+    /// the budget of the job's `sizes`.
     void LearnSharedIndex(std::uint32_t i, const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
-                          unsigned sharers, SharedIndex& shared) const;
+                          const SharedIndexSizes& sizes, unsigned sharers, SharedIndex& shared) const;
 
     std::vector<CRemapTable> m_tables;
     bool m_verbose = false;
