@@ -1,16 +1,23 @@
 // The floor of an image job: the least any program must do to write the
 // same files. Reads each image once and writes it unchanged under every
-// output name, each file with one write call, in one process. With
+// output name, in one process, each file in writes of 512 KB: on Linux a
+// write of several megabytes of a fresh file can be several times slower,
+// as the system then fills the file with large pages, so pieces are the
+// quicker way, and the one Tintbrook takes. With
 // FIRST:END for the tables it writes only those outputs, so that the
 // benchmark can split one job's floor over several processes.
 //
 //   bench_copy_floor TABLE_COUNT|FIRST:END IMAGE...
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "BenchFiles.h"
+
+namespace {
+constexpr std::size_t kPiece = std::size_t{512} << 10;
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -30,10 +37,13 @@ int main(int argc, char* argv[])
         const std::vector<std::uint8_t> bytes = ReadFileOrDie(argv[i]);
         for (std::uint32_t j = first; j < end; ++j) {
             const std::string name = RecoloredName(argv[i], j);
-            std::ofstream file(name, std::ios::out | std::ios::binary | std::ios::trunc);
-            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            file.close();
-            if (file.fail()) {
+            std::FILE* file = std::fopen(name.c_str(), "wb");
+            bool written = file != nullptr && std::setvbuf(file, nullptr, _IONBF, 0) == 0;
+            for (std::size_t at = 0; written && at < bytes.size(); at += kPiece) {
+                const std::size_t piece = std::min(kPiece, bytes.size() - at);
+                written = std::fwrite(bytes.data() + at, 1, piece, file) == piece;
+            }
+            if (file == nullptr || std::fclose(file) != 0 || !written) {
                 std::fprintf(stderr, "cannot write %s\n", name.c_str());
                 return 1;
             }
