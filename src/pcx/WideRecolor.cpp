@@ -132,6 +132,12 @@ WIDE_TARGET inline std::uint8_t* RecolorStep(const StepConstants& constants, __m
     const std::uint64_t shortRuns = runBytes & _mm512_cmpeq_epi8_mask(bytes, shortRunByte);
     const std::uint64_t shrinks = shortRuns & ~(high >> 1 | edges.nextHigh << 63) & edges.valued;
     const std::uint64_t kept = edges.inStep & ~shrinks;
+    // Without growth and shrinking, as in most steps of most tables, every
+    // byte keeps its place.
+    if (!exact && !mayGrow && shrinks == 0) {
+        _mm512_storeu_si512(out, word);
+        return out + 64;
+    }
     if (!mayGrow) {
         const std::size_t count = static_cast<std::size_t>(_mm_popcnt_u64(kept));
         const __m512i packed = _mm512_maskz_compress_epi8(kept, word);
@@ -162,7 +168,9 @@ WIDE_TARGET inline std::uint64_t RunBytesOfFullStep(__m512i bytes, std::uint64_t
     __asm__("" : "+r"(flags));
     const std::uint64_t fresh = RunBytesOf(flags);
     const std::uint64_t afterCarry = RunBytesOf(flags & ~std::uint64_t{1});
-    return carried != 0 ? afterCarry : fresh;
+    // Chosen by a mask, not a branch: in runs of two bytes, whether a run
+    // byte ends the step before follows no pattern a processor predicts.
+    return fresh ^ ((fresh ^ afterCarry) & (std::uint64_t{0} - carried));
 }
 
 // Every step takes 64 bytes, a run byte at its end passing its value on to
