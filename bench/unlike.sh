@@ -16,6 +16,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build-bench/tintbrook}")
 floor=$(realpath "${2:-build-bench/bench/bench_copy_floor}")
+if ! /usr/bin/python3 -c "import numpy, PIL" 2>/dev/null; then
+  echo "bench: /usr/bin/python3 needs numpy and Pillow (Debian packages: python3-numpy, python3-pil)" >&2
+  exit 1
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/tintbrook-unlike-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
