@@ -50,7 +50,7 @@ std::uint8_t* RecolorStretch(const CPositionIndex& index, std::size_t start, std
 // grown to two bytes and the palette block; the pages never written are
 // never taken from the system.
 CFileBuilder::CFileBuilder(std::vector<std::uint8_t> header, const CPositionIndex& index)
-    : CFileBuilder(std::move(header), index.Size() + (index.Uncompressed() ? 0 : index.SinglePixels()))
+    : CFileBuilder(std::move(header), index.Size() + index.SinglePixels())
 {
     m_fileValues.assign(index.Slots(), 0);
 }

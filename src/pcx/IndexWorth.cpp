@@ -94,11 +94,6 @@ Sample TakeSample(const std::uint8_t* data, std::size_t size, bool uncompressed,
     return sample;
 }
 
-std::uint32_t CountOf(const KindCounts& counts, std::size_t v)
-{
-    return counts[kSinglePixel][v] + counts[kShortRun][v] + counts[kLongRun][v];
-}
-
 // What one table does to the sampled image: which values it rewrites and
 // which runs change length.
 struct Effect {

@@ -225,10 +225,7 @@ void CPcxImage::WriteRecolored(std::uint32_t tableIndex, const CRemapTable& tabl
     const PaletteBlock& palette = GetPaletteBlock(table.m_paletteKind);
     file.insert(file.end(), palette.begin(), palette.end());
     WriteFilePieces(OutputName(tableIndex), [&](const CRecolorPlan::PieceSink& sink) {
-        constexpr std::size_t kHalfPiece = CRecolorPlan::kPieceSize / 2;
-        for (std::size_t at = 0; at < file.size(); at += kHalfPiece) {
-            sink(file.data() + at, std::min(kHalfPiece, file.size() - at));
-        }
+        CRecolorPlan::HandOverInPieces(file.data(), file.size(), sink);
     });
 }
 

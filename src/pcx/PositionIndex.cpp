@@ -180,7 +180,7 @@ bool CPositionIndex::CountRuns(std::vector<std::uint16_t>& blockCounts, std::siz
         }
     }
     for (std::size_t v = 0; v < 256; ++v) {
-        m_present[v] = m_counts[kSinglePixel][v] + m_counts[kShortRun][v] + m_counts[kLongRun][v] != 0;
+        m_present[v] = CountOf(m_counts, v) != 0;
         if (m_present[v]) {
             m_presentValues.push_back(static_cast<std::uint8_t>(v));
         }
@@ -192,7 +192,7 @@ ValueSet ChooseListedValues(const KindCounts& counts, const std::vector<ValueMap
 {
     ValueSet present{};
     for (std::size_t v = 0; v < 256; ++v) {
-        present[v] = counts[kSinglePixel][v] + counts[kShortRun][v] + counts[kLongRun][v] != 0;
+        present[v] = CountOf(counts, v) != 0;
     }
     std::array<std::size_t, 256> changedBy{};
     for (const ValueMap& map : maps) {
@@ -216,7 +216,7 @@ ValueSet ChooseListedValues(const KindCounts& counts, const std::vector<ValueMap
     ValueSet listed{};
     std::size_t positions = 0;
     for (std::size_t v : order) {
-        const std::size_t count = counts[kSinglePixel][v] + counts[kShortRun][v] + counts[kLongRun][v];
+        const std::size_t count = CountOf(counts, v);
         if (changedBy[v] != 0 && positions + count <= budget) {
             listed[v] = true;
             positions += count;

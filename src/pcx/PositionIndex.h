@@ -28,6 +28,13 @@
 /// (run_stream::kSinglePixel, kShortRun, kLongRun).
 using KindCounts = std::array<std::array<std::uint32_t, 256>, run_stream::kKinds>;
 
+/// Returns how often `value` stands as a value byte of any kind of run.
+inline std::uint32_t CountOf(const KindCounts& counts, std::size_t value)
+{
+    return counts[run_stream::kSinglePixel][value] + counts[run_stream::kShortRun][value] +
+           counts[run_stream::kLongRun][value];
+}
+
 /// Returns the values an index of an image with `counts` lists within
 /// `budget` positions: those that the most of `maps` change first, as long
 /// as their positions fit. A value's bytes change when its value does, or

@@ -96,10 +96,14 @@ void CRecolorPlan::WriteFile(const ValueMap& map, const PieceSink& sink)
         return;
     }
     BuildFile(map);
-    const ByteBuffer& file = File();
+    HandOverInPieces(File().data(), File().size(), sink);
+}
+
+void CRecolorPlan::HandOverInPieces(const std::uint8_t* bytes, std::size_t size, const PieceSink& sink)
+{
     constexpr std::size_t kHalfPiece = kPieceSize / 2;
-    for (std::size_t at = 0; at < file.size(); at += kHalfPiece) {
-        sink(file.data() + at, std::min(kHalfPiece, file.size() - at));
+    for (std::size_t at = 0; at < size; at += kHalfPiece) {
+        sink(bytes + at, std::min(kHalfPiece, size - at));
     }
 }
 

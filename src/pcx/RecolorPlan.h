@@ -61,6 +61,9 @@ public:
     /// Takes the next piece of a file.
     using PieceSink = std::function<void(const std::uint8_t* bytes, std::size_t size)>;
 
+    /// Hands bytes[0, size) to `sink` in pieces of half kPieceSize.
+    static void HandOverInPieces(const std::uint8_t* bytes, std::size_t size, const PieceSink& sink);
+
     /// Returns true iff a pixel's colour has no index in the palette of
     /// the table of `map`: the image cannot be written with it.
     bool Refuses(const ValueMap& map);

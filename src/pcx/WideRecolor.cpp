@@ -69,9 +69,21 @@ constexpr std::uint64_t kOddSlots = 0xAAAAAAAAAAAAAAAAull;
 // Writes 32 bytes of `bytes`, those that `pairSlots` (PairSlots) picks, as
 // their output slot pairs:
 // slot 2i holds 0xC1 and is kept where `grows` has bit i, slot 2i + 1 holds
-// byte i and is kept where `kept` has it. A store of all 64 slots is
-// quicker than one masked to the kept ones, but writes past them: only
-// `exact` stores keep within.
+// byte i and is kept where `kept` has it.
+// Stores the first `count` bytes of `packed` at `out` and returns the end.
+// A store of all 64 bytes is quicker than one masked to `count`, but writes
+// past them: only `exact` stores keep within.
+template <bool exact>
+WIDE_TARGET inline std::uint8_t* StorePacked(__m512i packed, std::size_t count, std::uint8_t* out)
+{
+    if (exact) {
+        _mm512_mask_storeu_epi8(out, FirstBytes(count), packed);
+    } else {
+        _mm512_storeu_si512(out, packed);
+    }
+    return out + count;
+}
+
 template <bool exact>
 WIDE_TARGET inline std::uint8_t* WriteHalf(__m512i bytes, __m512i pairSlots, std::uint64_t grows, std::uint64_t kept,
                                            std::uint8_t* out)
@@ -80,13 +92,7 @@ WIDE_TARGET inline std::uint8_t* WriteHalf(__m512i bytes, __m512i pairSlots, std
     const __m512i pairs = _mm512_mask_permutexvar_epi8(shortRunBytes, kOddSlots, pairSlots, bytes);
     const std::uint64_t keep = _pdep_u64(grows, kEvenSlots) | _pdep_u64(kept, kOddSlots);
     const std::size_t count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
-    const __m512i packed = _mm512_maskz_compress_epi8(keep, pairs);
-    if (exact) {
-        _mm512_mask_storeu_epi8(out, FirstBytes(count), packed);
-    } else {
-        _mm512_storeu_si512(out, packed);
-    }
-    return out + count;
+    return StorePacked<exact>(_mm512_maskz_compress_epi8(keep, pairs), count, out);
 }
 
 // The constants of the steps, made once per stream.
@@ -140,13 +146,7 @@ WIDE_TARGET inline std::uint8_t* RecolorStep(const StepConstants& constants, __m
     }
     if (!mayGrow) {
         const std::size_t count = static_cast<std::size_t>(_mm_popcnt_u64(kept));
-        const __m512i packed = _mm512_maskz_compress_epi8(kept, word);
-        if (exact) {
-            _mm512_mask_storeu_epi8(out, FirstBytes(count), packed);
-        } else {
-            _mm512_storeu_si512(out, packed);
-        }
-        return out + count;
+        return StorePacked<exact>(_mm512_maskz_compress_epi8(kept, word), count, out);
     }
     const std::uint64_t singles = edges.inStep & ~runBytes & ~(runBytes << 1) & ~edges.carried;
     const std::uint64_t grows = singles & high;
