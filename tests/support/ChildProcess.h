@@ -12,6 +12,7 @@ struct ChildResult {
     bool exitedNormally = false;  ///< False when it ended by a signal (POSIX only).
     int exitStatus = -1;
     std::string output;         ///< Standard output, byte for byte.
+    std::string startError;     ///< Why it could not be started, when it could not.
 };
 
 /// Runs `words[0]` with the arguments `words[1...]` in `folder` and waits

@@ -1,5 +1,8 @@
 #include "support/ChildProcess.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@ ChildResult RunChildProcess(const std::string& folder, const std::vector<std::st
     ChildResult result;
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
+        result.startError = std::string("pipe failed: ") + std::strerror(errno);
         return result;
     }
     const pid_t child = ::fork();
@@ -32,6 +36,9 @@ ChildResult RunChildProcess(const std::string& folder, const std::vector<std::st
     }
     ::close(pipeEnds[1]);
     result.started = child > 0;
+    if (!result.started) {
+        result.startError = std::string("fork failed: ") + std::strerror(errno);
+    }
     char buffer[65536];
     ssize_t got = 0;
     while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {

@@ -26,6 +26,28 @@ std::string QuotedArgument(const std::string& word)
     return quoted + "\"";
 }
 
+// Wine at times fails to start a process under heavy load, with
+// ERROR_INTERNAL_ERROR, and starts it at the next try. A failed start
+// leaves no process behind, so trying again cannot run the program twice.
+bool StartProcess(const std::string& program, std::string commandLine, const std::string& folder,
+                  STARTUPINFOA& startup, PROCESS_INFORMATION& process, std::string& error)
+{
+    constexpr int kTries = 5;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        if (::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             folder.c_str(), &startup, &process)) {
+            return true;
+        }
+        const DWORD code = ::GetLastError();
+        error = "CreateProcess failed with error " + std::to_string(code);
+        if (code != ERROR_INTERNAL_ERROR) {
+            return false;
+        }
+        ::Sleep(100 * attempt);
+    }
+    return false;
+}
+
 std::string CommandLine(const std::vector<std::string>& words)
 {
     std::string line;
@@ -44,6 +66,7 @@ ChildResult RunChildProcess(const std::string& folder, const std::vector<std::st
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
     if (!::CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+        result.startError = "CreatePipe failed with error " + std::to_string(::GetLastError());
         return result;
     }
     ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
@@ -57,9 +80,7 @@ ChildResult RunChildProcess(const std::string& folder, const std::vector<std::st
     startup.hStdOutput = writeEnd;
     startup.hStdError = nothing;
     PROCESS_INFORMATION process{};
-    std::string commandLine = CommandLine(words);
-    result.started = ::CreateProcessA(words[0].c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      folder.c_str(), &startup, &process) != 0;
+    result.started = StartProcess(words[0], CommandLine(words), folder, startup, process, result.startError);
     // The child holds its own copies; the pipe ends when the child ends.
     ::CloseHandle(writeEnd);
     ::CloseHandle(nothing);

@@ -39,7 +39,7 @@ CommandResult RunExecutable(const std::string& executable, const std::string& fo
     std::vector<std::string> words{executable};
     words.insert(words.end(), args.begin(), args.end());
     const ChildResult result = RunChildProcess(folder, words);
-    EXPECT_TRUE(result.started) << "cannot start " << executable;
+    EXPECT_TRUE(result.started) << "cannot start " << executable << ": " << result.startError;
     return {WithPlatformLineEndsRemoved(result.output), result.exitedNormally ? result.exitStatus : -1};
 }
 
