@@ -4,9 +4,10 @@
 
 #include "pcx/RunStream.h"
 
-// Not on Windows: GCC there does not align the stack for 512-bit spills,
-// so the wide code could fault (GCC bug 54412).
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
+// On Windows, GCC does not align the stack for 512-bit spills (GCC bug
+// 54412); the build has the assembler write every aligned vector move of
+// this file as an unaligned one, which takes any address.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TINTBROOK_WIDE 1
 #include <immintrin.h>
 #else

@@ -1,5 +1,5 @@
 // The recolouring kernels on processors with 512-bit byte vectors (x86-64
-// with AVX-512 VBMI and VBMI2, built with GCC or Clang, not for Windows),
+// with AVX-512 VBMI and VBMI2, built with GCC or Clang),
 // chosen at run time by PcxEncoding's RecolorRuns and RecolorPixels;
 // elsewhere those use their portable loops.
 //
