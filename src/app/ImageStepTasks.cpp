@@ -6,6 +6,7 @@
 #include <map>
 #include <system_error>
 
+#include "base/NativePath.h"
 #include "pcx/PcxImage.h"
 
 namespace {
@@ -39,7 +40,7 @@ bool SameBytes(const CPcxImage& a, const CPcxImage& b)
 bool SameFile(const CPcxImage& a, const CPcxImage& b)
 {
     std::error_code error;
-    const bool same = std::filesystem::equivalent(a.m_name, b.m_name, error);
+    const bool same = std::filesystem::equivalent(NativePath(a.m_name), NativePath(b.m_name), error);
     return same || error;
 }
 

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "base/NativePath.h"
+
 bool IsDirectory(const std::string& path)
 {
     std::error_code error;
-    return std::filesystem::is_directory(path, error);
+    return std::filesystem::is_directory(NativePath(path), error);
 }

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "base/ConsoleCapture.h"
+#include "base/NativePath.h"
 #include "check/OptionFileCheck.h"
 #include "options/ReplaceOption.h"
 #include "options/ValueSyntax.h"
@@ -176,7 +177,7 @@ void CheckEarlierOutput(const CheckedImage& checked, const std::vector<std::stri
     const std::string source = match[1].str() + kExtension;
     std::error_code error;
     if (std::find(names.begin(), names.end(), source) != names.end() ||
-        std::filesystem::is_regular_file(source, error)) {
+        std::filesystem::is_regular_file(NativePath(source), error)) {
         findings.Warning(checked.name, 0,
                          "this looks like the output for table " + match[2].str() + " of " + source +
                              " from an earlier run; recolouring it again writes " + match[1].str() + "_" +

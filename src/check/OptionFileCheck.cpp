@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "base/ConsoleCapture.h"
+#include "base/NativePath.h"
 #include "check/KeyLineCheck.h"
 #include "check/MessageAttribution.h"
 #include "check/TableFileSize.h"
@@ -142,14 +143,14 @@ void COptionFileCheck::CheckTableFileName()
     if (generic == nullptr) {
         return;
     }
-    const std::filesystem::path path(generic->GetOutput());
+    const std::filesystem::path path = NativePath(generic->GetOutput());
     std::error_code error;
     const std::filesystem::path folder = path.parent_path();
     std::string problem;
     if (std::filesystem::is_directory(path, error)) {
         problem = "it is a folder";
     } else if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-        problem = "there is no folder " + folder.string();
+        problem = "there is no folder " + NativeName(folder);
     }
     if (!problem.empty()) {
         m_findings.Error(m_file, m_outputLine,

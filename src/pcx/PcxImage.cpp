@@ -11,6 +11,7 @@
 
 #include "base/Console.h"
 #include "base/FileType.h"
+#include "base/NativePath.h"
 #include "palette/Palette.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/RecolorPlan.h"
@@ -31,8 +32,9 @@ const char* PaletteWord(PaletteKind kind)
 void RemovePartialFile(const std::string& name)
 {
     std::error_code error;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(name, error))) {
-        std::filesystem::remove(name, error);
+    const std::filesystem::path path = NativePath(name);
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
+        std::filesystem::remove(path, error);
     }
 }
 

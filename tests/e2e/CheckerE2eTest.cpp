@@ -165,6 +165,16 @@ TEST(CheckerE2eTest, EverySlipIsFlaggedAtItsLine)
          {{"opt.txt", "[generic]\noutput = out/t.txt\n" + kReplace}}, kOptionFile,
          "opt.txt:2: error: the table file out/t.txt cannot be created: there is no folder out (the program prints "
          "\"Error: Cannot open output file out/t.txt!\" and writes no image)\n"},
+        // Names outside ASCII are looked up as the program opens them.
+        {"a missing folder named outside ASCII",
+         {{"opt.txt", "[generic]\noutput = wyjście/t.txt\n" + kReplace}}, kOptionFile,
+         "opt.txt:2: error: the table file wyjście/t.txt cannot be created: there is no folder wyjście (the program "
+         "prints \"Error: Cannot open output file wyjście/t.txt!\" and writes no image)\n"},
+        {"an earlier output of an image named outside ASCII",
+         {{"opt.txt", kReplace}, {"Łódź.pcx", image}, {"Łódź_1.pcx", image}},
+         {"opt.txt", "Łódź_1.pcx"},
+         "Łódź_1.pcx: warning: this looks like the output for table 1 of Łódź.pcx from an earlier run; recolouring "
+         "it again writes Łódź_1_0.pcx and so on\n"},
         {"a table of the other palette that lacks the image's colours",
          {{"opt.txt", "[replace]\nname = Sand\nfrom = 7\nto = 9\n"},
           {"road.pcx", Pcx({0x20, 0xC2, 0x28, 0x07}, kDos)}},

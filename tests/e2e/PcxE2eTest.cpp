@@ -70,6 +70,25 @@ TEST(PcxE2eTest, TypicalRunWritesOneImagePerTable)
     CheckE2eCase(c);
 }
 
+// Names of any script, given on the command line and in the option file,
+// reach their files as they are written: on Windows too, where the old
+// code pages lack most of these characters.
+TEST(PcxE2eTest, NamesInAnyScriptReachTheirFiles)
+{
+    const std::string options = "[generic]\noutput = таблицы-żółw.txt\n[replace]\nfrom = 0x20\nto = 80 81\n";
+    const Bytes image = {0x20, 0xC3, 0x05};
+    const E2eCase c{
+        "an option file, its table file and an image named outside ASCII",
+        {{"Łódź 選項.ini", options}, {"Łódź 画像.pcx", Pcx(image, kWin)}},
+        {"-c", "Łódź 選項.ini", "-a", "Łódź 画像.pcx"},
+        Written(options, {2}, 2),
+        {{"таблицы-żółw.txt", Block("0x20", "80", {{32, 80}}) + Block("0x20", "81", {{32, 81}})},
+         {"Łódź 画像_0.pcx", Pcx({0x50, 0xC3, 0x05}, kWin)},
+         {"Łódź 画像_1.pcx", Pcx({0x51, 0xC3, 0x05}, kWin)}},
+    };
+    CheckE2eCase(c);
+}
+
 TEST(PcxE2eTest, RecoloredImagesByteForByte)
 {
     const std::string workedExample = "[replace]\nfrom = 5 16\nto = 200 17\n";

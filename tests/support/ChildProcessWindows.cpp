@@ -4,6 +4,19 @@
 
 namespace {
 
+// The tests' texts are UTF-8; Windows takes its names in UTF-16.
+std::wstring Wide(const std::string& text)
+{
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int wide = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(wide), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, result.data(), wide);
+    return result;
+}
+
 // Quotes one argument so that the child's C runtime splits the command line
 // back into the same words: backslashes count only before a double quote.
 std::string QuotedArgument(const std::string& word)
@@ -29,13 +42,16 @@ std::string QuotedArgument(const std::string& word)
 // Wine at times fails to start a process under heavy load, with
 // ERROR_INTERNAL_ERROR, and starts it at the next try. A failed start
 // leaves no process behind, so trying again cannot run the program twice.
-bool StartProcess(const std::string& program, std::string commandLine, const std::string& folder,
-                  STARTUPINFOA& startup, PROCESS_INFORMATION& process, std::string& error)
+bool StartProcess(const std::string& program, const std::string& commandLine, const std::string& folder,
+                  STARTUPINFOW& startup, PROCESS_INFORMATION& process, std::string& error)
 {
+    const std::wstring wideProgram = Wide(program);
+    const std::wstring wideFolder = Wide(folder);
     constexpr int kTries = 5;
     for (int attempt = 1; attempt <= kTries; ++attempt) {
-        if (::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                             folder.c_str(), &startup, &process)) {
+        std::wstring wideLine = Wide(commandLine);
+        if (::CreateProcessW(wideProgram.c_str(), wideLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             wideFolder.c_str(), &startup, &process)) {
             return true;
         }
         const DWORD code = ::GetLastError();
@@ -73,7 +89,7 @@ ChildResult RunChildProcess(const std::string& folder, const std::vector<std::st
     HANDLE nothing = ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                    &inheritable, OPEN_EXISTING, 0, nullptr);
 
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = nothing;
