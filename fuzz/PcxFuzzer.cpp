@@ -25,6 +25,7 @@
 #include "pcx/PcxImage.h"
 #include "pcx/RecolorPlan.h"
 #include "pcx/ValueMap.h"
+#include "pcx/ShuffleRecolor.h"
 #include "pcx/WideRecolor.h"
 #include "tables/RemapTable.h"
 
@@ -166,8 +167,8 @@ void CheckRecolor(const CPcxImage& image, const CRemapTable& table)
 }
 
 // The kernel the program runs (the wide one where this processor has its
-// instructions) writes the same bytes as the portable loop, and nothing
-// past its end.
+// instructions), and the shuffle one where it runs, write the same bytes as
+// the portable loop, and nothing past their end.
 void CheckKernelsAgree(const CPcxImage& image, const CRemapTable& table)
 {
     const ByteMap& values = MakeValueMap(image.m_paletteKind, table).values;
@@ -185,6 +186,12 @@ void CheckKernelsAgree(const CPcxImage& image, const CRemapTable& table)
                                                  : RecolorRuns(data, size, values, chosen.data());
     Require(chosenEnd == chosen.data() + chosen.size());
     Require(chosen == portable);
+    if (!uncompressed && shuffle_recolor::Available()) {
+        std::vector<std::uint8_t> shuffled(portable.size());
+        Require(shuffle_recolor::RecolorRuns(data, size, values, shuffled.data()) ==
+                shuffled.data() + shuffled.size());
+        Require(shuffled == portable);
+    }
 }
 
 // Filler bytes of the header, which loading never looks at, choose the

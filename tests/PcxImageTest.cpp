@@ -14,6 +14,7 @@
 
 #include "palette/Palette.h"
 #include "pcx/PcxEncoding.h"
+#include "pcx/ShuffleRecolor.h"
 #include "pcx/WideRecolor.h"
 #include "pcx/PcxImage.h"
 #include "support/ConsoleCapture.h"
@@ -530,8 +531,9 @@ TEST(PcxEncodingTest, AppendRunWritesOneRun)
     }
 }
 
-// Each kernel the program may run: the portable loop, and the wide one
-// where this processor has its instructions. They must give the same bytes.
+// Each kernel the program may run: the portable loop, and the shuffle and
+// wide ones where this processor has their instructions. They must give the
+// same bytes.
 struct RunKernel {
     const char* name;
     std::uint8_t* (*recolor)(const std::uint8_t*, std::size_t, const ByteMap&, std::uint8_t*);
@@ -539,6 +541,9 @@ struct RunKernel {
 std::vector<RunKernel> RunKernels()
 {
     std::vector<RunKernel> kernels = {{"portable", RecolorRunsPortable}, {"chosen", RecolorRuns}};
+    if (shuffle_recolor::Available()) {
+        kernels.push_back({"shuffle", shuffle_recolor::RecolorRuns});
+    }
     if (wide_recolor::Available()) {
         kernels.push_back({"wide", wide_recolor::RecolorRuns});
     }

@@ -1,10 +1,10 @@
 #include "pcx/PcxEncoding.h"
 
-#include <cstring>
-
 #include "palette/Palette.h"
 #include "pcx/PcxFormat.h"
+#include "pcx/RecolorSteps.h"
 #include "pcx/RunStream.h"
+#include "pcx/ShuffleRecolor.h"
 #include "pcx/WideRecolor.h"
 
 using namespace pcx_format;
@@ -41,41 +41,11 @@ void AppendRun(std::uint32_t count, std::uint8_t value, std::vector<std::uint8_t
 
 namespace {
 
-// For each 8-bit mask, the word whose byte j is 0xFF where bit j is set.
-constexpr std::array<std::uint64_t, 256> MakeByteMasks()
-{
-    std::array<std::uint64_t, 256> masks{};
-    for (std::size_t bits = 0; bits < 256; ++bits) {
-        for (std::size_t j = 0; j < 8; ++j) {
-            if ((bits >> j & 1) != 0) {
-                masks[bits] |= std::uint64_t{0xFF} << (8 * j);
-            }
-        }
-    }
-    return masks;
-}
-constexpr std::array<std::uint64_t, 256> kByteMasks = MakeByteMasks();
 
-// Stores the eight bytes of `word` with the low byte first, as LoadWord
-// reads them.
-inline void StoreWord(std::uint8_t* bytes, std::uint64_t word)
-{
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    word = __builtin_bswap64(word);
-#endif
-    std::memcpy(bytes, &word, sizeof word);
-}
-
-// Recolours the 64 (or 63) bytes at `bytes`, which start at a run boundary,
-// to `out`; returns how many stream bytes were taken, and counts the runs of
-// two bytes among them in `runs`. A chunk never ends on
-// a run byte, so the next one starts at a run boundary too. Everything is
-// worked out for the whole chunk at once, as bit masks: which bytes are run
-// bytes (they stay, being 0xC0 + their run's length), which single pixels
-// grow to 0xC1 runs and which 0xC1 runs shrink. The bytes are kept in
-// eight-byte words throughout; a word without splice points is stored
-// whole, only a word with one is written byte by byte. May write up to
-// eight bytes past its output.
+// The portable step: everything is worked out for the whole step at once,
+// as bit masks of eight-byte words. The bytes are kept in such words
+// throughout; a word without splice points is stored whole, only a word
+// with one is written byte by byte.
 std::size_t RecolorChunk(const std::uint8_t* bytes, const ByteMap& values, std::uint8_t*& out, std::size_t& runs)
 {
     using namespace run_stream::byte_masks;
@@ -88,45 +58,25 @@ std::size_t RecolorChunk(const std::uint8_t* bytes, const ByteMap& values, std::
         words[i] = LoadWord(bytes + 8 * i);
         runFlags |= GatherTopBits(MarkRunFlags(words[i])) << (8 * i);
         shortRunBytes |= GatherTopBits(MarkShortRunBytes(words[i])) << (8 * i);
-        std::uint64_t word = 0;
-        for (std::size_t j = 0; j < 8; ++j) {
-            word |= std::uint64_t{values[bytes[8 * i + j]]} << (8 * j);
-        }
-        mapped[i] = word;
-        high |= GatherTopBits(MarkRunFlags(word)) << (8 * i);
+        mapped[i] = MapWord(bytes + 8 * i, values);
+        high |= GatherTopBits(MarkRunFlags(mapped[i])) << (8 * i);
     }
-    std::uint64_t runBytes = RunBytesOf(runFlags);
-    std::size_t length = 64;
-    if ((runBytes >> 63) != 0) {
-        runBytes &= ~(std::uint64_t{1} << 63);
-        length = 63;
-    }
-    runs = static_cast<std::size_t>(__builtin_popcountll(runBytes));
-    const std::uint64_t inChunk = length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << 63) - 1;
-    const std::uint64_t singles = ~(runBytes | runBytes << 1) & inChunk;
-    const std::uint64_t grows = singles & high;
-    const std::uint64_t shrinks = runBytes & shortRunBytes & ~(high >> 1);
-    const std::uint64_t marks = grows | shrinks;
-    for (std::size_t i = 0; i < 8; ++i) {
-        const std::uint64_t keep = kByteMasks[(runBytes >> (8 * i)) & 0xFF];
-        const std::uint64_t word = (mapped[i] & ~keep) | (words[i] & keep);
-        const std::size_t inWord = i == 7 ? length - 56 : 8;
-        if (((marks >> (8 * i)) & 0xFF) == 0) {
-            StoreWord(out, word);
-            out += inWord;
-            continue;
-        }
-        // A grown single pixel gets a 0xC1 before it; a shrunk run's 0xC1
-        // is written and then written over.
-        for (std::size_t j = 0; j < inWord; ++j) {
-            const std::size_t grow = (grows >> (8 * i + j)) & 1;
-            const std::size_t shrink = (shrinks >> (8 * i + j)) & 1;
-            out[0] = kShortRunByte;
-            out[grow] = static_cast<std::uint8_t>(word >> (8 * j));
-            out += 1 + grow - shrink;
-        }
-    }
-    return length;
+    StepSplices splices;
+    FindSplices(runFlags, shortRunBytes, high, splices);
+    runs = static_cast<std::size_t>(__builtin_popcountll(splices.runBytes));
+    // A grown single pixel gets a 0xC1 before it; a shrunk run's 0xC1 is
+    // written and then written over.
+    StoreStepWords(words, mapped, splices, out,
+                   [](std::uint64_t word, unsigned grows, unsigned shrinks, std::size_t inWord, std::uint8_t*& to) {
+                       for (std::size_t j = 0; j < inWord; ++j) {
+                           const std::size_t grow = (grows >> j) & 1;
+                           const std::size_t shrink = (shrinks >> j) & 1;
+                           to[0] = kShortRunByte;
+                           to[grow] = static_cast<std::uint8_t>(word >> (8 * j));
+                           to += 1 + grow - shrink;
+                       }
+                   });
+    return splices.length;
 }
 
 // One run per step, without a branch on the bytes: in dithered art the
@@ -207,16 +157,25 @@ std::size_t RecolorLongRuns(const std::uint8_t* data, std::size_t pos, std::size
 
 std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
 {
-    return wide_recolor::Available() ? wide_recolor::RecolorRuns(data, size, values, out)
-                                     : RecolorRunsPortable(data, size, values, out);
+    if (wide_recolor::Available()) {
+        return wide_recolor::RecolorRuns(data, size, values, out);
+    }
+    if (shuffle_recolor::Available()) {
+        return shuffle_recolor::RecolorRuns(data, size, values, out);
+    }
+    return RecolorRunsPortable(data, size, values, out);
 }
 
+namespace {
+
 // The stream goes 64 bytes at a time while at least 128 remain: the 64 or
-// more bytes after a chunk give at least 32 bytes of output, which cover
-// what a chunk writes past its own. A step goes by masks or, where the runs
+// more bytes after a step give at least 32 bytes of output, which cover
+// what a step writes past its own. A step goes by `step` or, where the runs
 // are long, run by run with branches. The rest goes one run at a time.
-std::uint8_t* RecolorRunsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
-                                  std::uint8_t* out)
+// (A template, so that the portable step is inlined into its loop.)
+template <typename Step>
+std::uint8_t* RecolorRunsBySteps(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                 std::uint8_t* out, Step step)
 {
     std::size_t pos = 0;
     bool longRuns = false;
@@ -227,11 +186,28 @@ std::uint8_t* RecolorRunsPortable(const std::uint8_t* data, std::size_t size, co
             pos = RecolorLongRuns(data, pos, pos + 64, values, out, runs);
             longRuns = runs * 2 + kLongRunsMargin >= pos - start;
         } else {
-            pos += RecolorChunk(data + pos, values, out, runs);
+            pos += step(data + pos, values, out, runs);
             longRuns = runs >= kLongRunsChunk;
         }
     }
     return RecolorRunsOneByOne(data + pos, size - pos, values, out);
+}
+
+}  // namespace
+
+std::uint8_t* RecolorRunsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                  std::uint8_t* out)
+{
+    const auto step = [](const std::uint8_t* bytes, const ByteMap& map, std::uint8_t*& to, std::size_t& runs) {
+        return RecolorChunk(bytes, map, to, runs);
+    };
+    return RecolorRunsBySteps(data, size, values, out, step);
+}
+
+std::uint8_t* RecolorRunsInSteps(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                 std::uint8_t* out, RecolorStep step)
+{
+    return RecolorRunsBySteps(data, size, values, out, step);
 }
 
 std::uint8_t* RecolorPixels(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)

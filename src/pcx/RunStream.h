@@ -47,6 +47,16 @@ inline std::uint64_t LoadWord(const std::uint8_t* bytes)
     return word;
 }
 
+// Stores the eight bytes of `word` with the low byte first, as LoadWord
+// reads them.
+inline void StoreWord(std::uint8_t* bytes, std::uint64_t word)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    std::memcpy(bytes, &word, sizeof word);
+}
+
 // The top bits of the eight bytes of `word` as the low eight bits, byte j's
 // as bit j. Byte j's bit, moved to bit 8j, is multiplied onto bit 56 + j;
 // every other partial product lands below bit 56 or above bit 63.

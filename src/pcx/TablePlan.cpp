@@ -51,7 +51,9 @@ bool BlockChangesLength(const CPositionIndex& index, std::size_t block, const Ta
 
 // Rough figures from bench/micro and the benchmark's sweep on a shared
 // virtual machine: the portable kernel takes one to two and a half
-// nanoseconds a byte (the more splice points, the slower), the wide one
+// nanoseconds a byte (the more splice points, the slower; the shuffle
+// kernel about two thirds of that, and is priced as the portable one), the
+// wide one
 // about 0.11 whatever the splices; a copy is 0.05; a patch store lands in
 // a file that the system has just copied from, and misses the caches about
 // as often as it hits them, some 0.8 on average. Working out an output
