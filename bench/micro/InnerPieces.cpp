@@ -1,5 +1,6 @@
 // Micro-benchmarks of the inner pieces on the benchmark's own workloads:
-// recolouring one table run by run and through a plan, building the files
+// recolouring one table run by run and through a plan, each run-stream
+// kernel on the hardest dither mix, building the files
 // of the tables in order, building a plan, reading option lines and
 // formatting table records. Console output of the
 // program is sent nowhere while they run.
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ContentSweep.h"
 #include "Workloads.h"
 #include "app/RemapJob.h"
 #include "app/RemapOutput.h"
@@ -19,7 +21,9 @@
 #include "pcx/PcxImage.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/RecolorPlan.h"
+#include "pcx/ShuffleRecolor.h"
 #include "pcx/ValueMap.h"
+#include "pcx/WideRecolor.h"
 #include "tables/RemapTable.h"
 #include "tables/TableWriter.h"
 
@@ -42,24 +46,26 @@ struct BigImage {
     std::vector<CRemapTable> tables;
 };
 
+BigImage LoadWorkloadImage(const Workload& workload)
+{
+    BigImage result;
+    result.image = CPcxImage(workload.images[0].first);
+    result.image.LoadBytes(workload.images[0].second);
+    const std::vector<std::uint8_t>& bytes = workload.expected.bytes;
+    for (std::size_t at = 0; at < bytes.size(); at += 257) {
+        CRemapTable table;
+        table.m_paletteKind = bytes[at] == 1 ? PaletteKind::Dos : PaletteKind::Win;
+        for (std::size_t i = 0; i < 256; ++i) {
+            table.m_entries[i] = bytes[at + 1 + i];
+        }
+        result.tables.push_back(table);
+    }
+    return result;
+}
+
 const BigImage& LoadBigImage()
 {
-    static const BigImage big = [] {
-        const Workload workload = BigImageWorkload();
-        BigImage result;
-        result.image = CPcxImage(workload.images[0].first);
-        result.image.LoadBytes(workload.images[0].second);
-        const std::vector<std::uint8_t>& bytes = workload.expected.bytes;
-        for (std::size_t at = 0; at < bytes.size(); at += 257) {
-            CRemapTable table;
-            table.m_paletteKind = bytes[at] == 1 ? PaletteKind::Dos : PaletteKind::Win;
-            for (std::size_t i = 0; i < 256; ++i) {
-                table.m_entries[i] = bytes[at + 1 + i];
-            }
-            result.tables.push_back(table);
-        }
-        return result;
-    }();
+    static const BigImage big = LoadWorkloadImage(BigImageWorkload());
     return big;
 }
 
@@ -97,6 +103,32 @@ void BM_RecolorRunsKernel(benchmark::State& state)
     SetImageBytes(state, big.image.m_data.size());
 }
 BENCHMARK(BM_RecolorRunsKernel)->Unit(benchmark::kMillisecond);
+
+// Each kernel alone on W5 dither 60 %/100 %: most runs single pixels, and
+// every table moves values across 0xC0, so that runs grow and shrink all
+// over the stream.
+using RunKernel = std::uint8_t* (*)(const std::uint8_t*, std::size_t, const ByteMap&, std::uint8_t*);
+void BM_KernelOnDither(benchmark::State& state, RunKernel kernel, bool available)
+{
+    if (!available) {
+        state.SkipWithError("this processor lacks the kernel's instructions");
+        return;
+    }
+    static const BigImage dither = LoadWorkloadImage(SweepWorkload(SweepMix{true, 60, 100}));
+    const std::vector<ValueMap> maps = MakeValueMaps(dither.image.m_paletteKind, dither.tables);
+    ByteBuffer out(RecoloredRunsBound(dither.image.m_data.size()));
+    std::size_t j = 0;
+    for (auto _ : state) {
+        kernel(dither.image.m_data.data(), dither.image.m_data.size(), maps[j++ % maps.size()].values, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    SetImageBytes(state, dither.image.m_data.size());
+}
+BENCHMARK_CAPTURE(BM_KernelOnDither, portable, RecolorRunsPortable, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KernelOnDither, shuffle, shuffle_recolor::RecolorRuns, shuffle_recolor::Available())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KernelOnDither, wide, wide_recolor::RecolorRuns, wide_recolor::Available())
+    ->Unit(benchmark::kMillisecond);
 
 // The tables in order, as the program writes them: each file is patched
 // from the last where the run layout allows.
