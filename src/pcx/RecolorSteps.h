@@ -1,5 +1,6 @@
 // The 64-byte steps of the run-stream kernels that lack 512-bit vectors: the
-// portable one of PcxEncoding.cpp and the shuffle one of ShuffleRecolor.h.
+// portable one (RecolorRunsPortable, in RecolorSteps.cpp) and the shuffle
+// one of ShuffleRecolor.h.
 // Both share the loop around the steps, which goes run by run where runs
 // are long, the rule that says where a step's output is spliced, and the
 // store of a step's words; they differ in how they find a step's bytes of

@@ -53,13 +53,12 @@ bool BlockChangesLength(const CPositionIndex& index, std::size_t block, const Ta
 // virtual machine: the portable kernel takes one to two and a half
 // nanoseconds a byte (the more splice points, the slower; the shuffle
 // kernel about two thirds of that, and is priced as the portable one), the
-// wide one
-// about 0.11 whatever the splices; a copy is 0.05; a patch store lands in
-// a file that the system has just copied from, and misses the caches about
-// as often as it hits them, some 0.8 on average. Working out an output
-// position in a spliced block costs a little more than a store, but it is
-// paid once for every table of that layout that follows, so a table is
-// charged half of it. Learning an image's positions takes about two
+// wide one about 0.11 whatever the splices; a copy is 0.05; a patch store
+// lands in a file that the system has just copied from, and misses the
+// caches about as often as it hits them, some 0.8 on average. Working out
+// an output position in a spliced block costs a little more than a store,
+// but it is paid once for every table of that layout that follows, so a
+// table is charged half of it. Learning an image's positions takes about two
 // nanoseconds a run for each pass, and three for each position listed.
 namespace build_cost {
 

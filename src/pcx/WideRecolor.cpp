@@ -6,8 +6,9 @@
 
 // On Windows, GCC does not align the stack for 512-bit spills (GCC bug
 // 54412); the build has the assembler write every aligned vector move of
-// this file as an unaligned one, which takes any address.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// this file as an unaligned one, which takes any address, or leaves the
+// wide kernels out where the assembler cannot.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(TINTBROOK_NO_WIDE_KERNELS)
 #define TINTBROOK_WIDE 1
 #include <immintrin.h>
 #else

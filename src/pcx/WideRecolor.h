@@ -1,7 +1,8 @@
 // The recolouring kernels on processors with 512-bit byte vectors (x86-64
-// with AVX-512 VBMI and VBMI2, built with GCC or Clang),
-// chosen at run time by PcxEncoding's RecolorRuns and RecolorPixels;
-// elsewhere those use their portable loops.
+// with AVX-512 VBMI and VBMI2, built with GCC or Clang), chosen at run time
+// by PcxEncoding's RecolorRuns and RecolorPixels; elsewhere RecolorRuns
+// takes the shuffle kernel of ShuffleRecolor.h or its portable loop, and
+// RecolorPixels its portable loop.
 //
 // Why: where tables move values across 0xC0, millions of runs change length
 // and every output byte after the first of them moves. One run at a time,
