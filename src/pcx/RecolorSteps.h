@@ -79,8 +79,8 @@ inline void FindSplices(std::uint64_t runFlags, std::uint64_t shortRunBytes, std
 }
 
 /// Writes the eight words of a step (`words` as read, `mapped` through the
-/// map) with `splices`: a run byte keeps its value, a word without splice
-/// points is stored whole, and a word with one goes to
+/// map) with `splices`: a run byte stays as it was read, a word without
+/// splice points is stored whole, and a word with one goes to
 /// storeSpliced(word, grows, shrinks, inWord, out), which writes its `inWord`
 /// bytes with a 0xC1 before each byte of `grows` and none for each of
 /// `shrinks`. Writes up to eight bytes past its output.
