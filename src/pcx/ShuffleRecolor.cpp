@@ -56,7 +56,7 @@ SHUFFLE_TARGET inline std::uint64_t MaskOf(__m128i marked)
     return static_cast<std::uint32_t>(_mm_movemask_epi8(marked));
 }
 
-// The bytes of `bytes` that are 0xC0 or more.
+// Marks the bytes of `bytes` that are 0xC0 or more (0xFF there, else 0).
 SHUFFLE_TARGET inline __m128i RunFlagBytes(__m128i bytes)
 {
     const __m128i flag = _mm_set1_epi8(static_cast<char>(kRunFlag));
@@ -65,7 +65,9 @@ SHUFFLE_TARGET inline __m128i RunFlagBytes(__m128i bytes)
 
 // Writes the `inWord` bytes of `word` with their splices: a 0xC1 before
 // each byte of `grows`, no byte for each of `shrinks`. Writes up to eight
-// bytes past its output.
+// bytes past its output. The high half's shuffle is its table row plus 8,
+// for slots 8 to 15; the row's 0x80 entries stay 0x80 and over, which
+// still give zeroes.
 SHUFFLE_TARGET inline void StoreSpliced(std::uint64_t word, unsigned grows, unsigned shrinks, std::size_t inWord,
                                         std::uint8_t*& out)
 {
@@ -85,6 +87,8 @@ SHUFFLE_TARGET inline void StoreSpliced(std::uint64_t word, unsigned grows, unsi
     out += __builtin_popcount(highSlots);
 }
 
+// The step of RecolorSteps.h: the masks by compares, the spliced words by
+// shuffles.
 SHUFFLE_TARGET std::size_t ShuffleStep(const std::uint8_t* bytes, const ByteMap& values, std::uint8_t*& out,
                                        std::size_t& runs)
 {
