@@ -37,7 +37,6 @@ void AppendRun(std::uint32_t count, std::uint8_t value, std::vector<std::uint8_t
     }
 }
 
-
 std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
 {
     if (wide_recolor::Available()) {

@@ -8,12 +8,11 @@ using pcx_format::kShortRunByte;
 
 namespace {
 
-
 // The portable step: everything is worked out for the whole step at once,
 // as bit masks of eight-byte words. The bytes are kept in such words
 // throughout; a word without splice points is stored whole, only a word
 // with one is written byte by byte.
-std::size_t RecolorChunk(const std::uint8_t* bytes, const ByteMap& values, std::uint8_t*& out, std::size_t& runs)
+std::size_t PortableStep(const std::uint8_t* bytes, const ByteMap& values, std::uint8_t*& out, std::size_t& runs)
 {
     using namespace run_stream::byte_masks;
     std::uint64_t words[8];
@@ -150,8 +149,10 @@ std::uint8_t* RecolorRunsBySteps(const std::uint8_t* data, std::size_t size, con
 std::uint8_t* RecolorRunsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
                                   std::uint8_t* out)
 {
+    // A type of its own, so that the loop's copy for it calls the step
+    // directly, and inlines it.
     const auto step = [](const std::uint8_t* bytes, const ByteMap& map, std::uint8_t*& to, std::size_t& runs) {
-        return RecolorChunk(bytes, map, to, runs);
+        return PortableStep(bytes, map, to, runs);
     };
     return RecolorRunsBySteps(data, size, values, out, step);
 }

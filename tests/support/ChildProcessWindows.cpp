@@ -49,7 +49,7 @@ bool StartProcess(const std::string& program, const std::string& commandLine, co
     const std::wstring wideFolder = Wide(folder);
     constexpr int kTries = 5;
     for (int attempt = 1; attempt <= kTries; ++attempt) {
-        std::wstring wideLine = Wide(commandLine);
+        std::wstring wideLine = Wide(commandLine);  // CreateProcessW may write to it
         if (::CreateProcessW(wideProgram.c_str(), wideLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                              wideFolder.c_str(), &startup, &process)) {
             return true;
