@@ -1,9 +1,9 @@
-// Keeps the README and the examples/ folder true to the program. The README
-// states three kinds of facts that these tests read from it and check by
-// running the built program in a scratch copy of examples/:
+// Keeps the README, the guide (docs/guide.md) and the examples/ folder true
+// to the program. The two pages state facts that these tests read from them
+// and check by running the built program in a scratch copy of examples/:
 //
-// - the table of examples: one row per option file with its command and the
-//   files it writes, e.g.
+// - the README's table of examples: one row per option file with its command
+//   and the files it writes, e.g.
 //   | `merge.txt` | ... | `../build/tintbrook -c merge.txt -a truck.pcx` | `recolor.txt` (3 tables), `truck_0.pcx` ... |
 // - transcripts: a fenced block whose first line is "$ " and a command of
 //   the program, followed by the exact console output of that command;
@@ -16,10 +16,13 @@
 //   when the next block follows a line "It prints ...:", print exactly that
 //   block.
 //
-// Every example row must also come out clean under tintbrook-check.
+// Every example row must also come out clean under tintbrook-check, and
+// every link of the pages (and of bench/README.md) must lead to a file of
+// the source tree and, after a "#", to a heading of that page.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -35,6 +38,9 @@ namespace {
 
 const fs::path kSourceDir = TINTBROOK_SOURCE_DIR;
 const fs::path kExamplesDir = kSourceDir / "examples";
+const fs::path kReadme = "README.md";
+const std::vector<fs::path> kPages = {kReadme, fs::path("docs") / "guide.md"};
+const std::vector<fs::path> kLinkedPages = {kReadme, fs::path("docs") / "guide.md", fs::path("bench") / "README.md"};
 const std::set<std::string> kProgramWords = {"tintbrook", "./build/tintbrook", "../build/tintbrook"};
 const std::set<std::string> kCheckerWords = {"tintbrook-check", "./build/tintbrook-check", "../build/tintbrook-check"};
 const std::string kInstalledPalettes = "/usr/share/tintbrook/palettes";
@@ -290,10 +296,31 @@ std::string JoinLines(std::vector<std::string>::const_iterator first, std::vecto
     return text;
 }
 
+/// A page of the documentation, by its path in the source tree.
+struct Page {
+    fs::path path;
+    std::string text;
+};
+
+std::vector<Page> ReadPages()
+{
+    std::vector<Page> pages;
+    for (const fs::path& path : kPages) {
+        pages.push_back({path, ReadFile(kSourceDir / path)});
+    }
+    return pages;
+}
+
 class ReadmeExamplesTest : public ::testing::Test {
 protected:
-    const std::string m_readme = ReadFile(kSourceDir / "README.md");
-    const std::vector<ExampleRow> m_rows = ParseExampleRows(m_readme);
+    void SetUp() override
+    {
+        for (const Page& page : m_pages) {
+            ASSERT_FALSE(page.text.empty()) << page.path << " is missing or empty";
+        }
+    }
+    const std::vector<Page> m_pages = ReadPages();
+    const std::vector<ExampleRow> m_rows = ParseExampleRows(ReadFile(kSourceDir / kReadme));
     const std::map<std::string, std::string> m_inputs = ExampleInputs(TableFilesOf(m_rows));
 };
 
@@ -315,22 +342,24 @@ TEST_F(ReadmeExamplesTest, EveryOptionFileRunsAndWritesWhatTheReadmeSays)
 TEST_F(ReadmeExamplesTest, TranscriptsShowWhatTheProgramPrints)
 {
     int transcripts = 0;
-    for (const FencedBlock& block : FencedBlocks(m_readme)) {
-        if (block.lines.empty() || block.lines.front().rfind("$ ", 0) != 0) {
-            continue;
+    for (const Page& page : m_pages) {
+        for (const FencedBlock& block : FencedBlocks(page.text)) {
+            if (block.lines.empty() || block.lines.front().rfind("$ ", 0) != 0) {
+                continue;
+            }
+            const std::string command = block.lines.front().substr(2);
+            SCOPED_TRACE(page.path.string() + ": " + command);
+            ExamplesCopy copy(m_inputs);
+            const std::string expected = JoinLines(block.lines.begin() + 1, block.lines.end());
+            if (IsCheckerCommand(command)) {
+                std::vector<std::string> args = SplitWords(command);
+                args.erase(args.begin());
+                EXPECT_EQ(copy.RunChecker(args).output, expected);
+            } else {
+                EXPECT_EQ(copy.Run(ProgramArguments(command)), expected);
+            }
+            ++transcripts;
         }
-        const std::string command = block.lines.front().substr(2);
-        SCOPED_TRACE(command);
-        ExamplesCopy copy(m_inputs);
-        const std::string expected = JoinLines(block.lines.begin() + 1, block.lines.end());
-        if (IsCheckerCommand(command)) {
-            std::vector<std::string> args = SplitWords(command);
-            args.erase(args.begin());
-            EXPECT_EQ(copy.RunChecker(args).output, expected);
-        } else {
-            EXPECT_EQ(copy.Run(ProgramArguments(command)), expected);
-        }
-        ++transcripts;
     }
     EXPECT_GT(transcripts, 0);
 }
@@ -339,12 +368,14 @@ TEST_F(ReadmeExamplesTest, QuotedFilesMatchTheFolder)
 {
     static const std::regex kFileLine(R"(`examples/([^`]+)`:$)");
     int quoted = 0;
-    for (const FencedBlock& block : FencedBlocks(m_readme)) {
-        std::smatch name;
-        if (std::regex_search(block.lineBefore, name, kFileLine)) {
-            EXPECT_EQ(JoinLines(block.lines.begin(), block.lines.end()), ReadFile(kExamplesDir / name[1].str()))
-                << "README quote of examples/" << name[1];
-            ++quoted;
+    for (const Page& page : m_pages) {
+        for (const FencedBlock& block : FencedBlocks(page.text)) {
+            std::smatch name;
+            if (std::regex_search(block.lineBefore, name, kFileLine)) {
+                EXPECT_EQ(JoinLines(block.lines.begin(), block.lines.end()), ReadFile(kExamplesDir / name[1].str()))
+                    << page.path << " quotes examples/" << name[1];
+                ++quoted;
+            }
         }
     }
     EXPECT_GT(quoted, 0);
@@ -363,30 +394,39 @@ std::string RecipeScript(const std::vector<std::string>& lines)
     return "export PATH='" + buildDir + "':/usr/bin:/bin\n" + script;
 }
 
+// Runs a recipe twice in one scratch copy: it must succeed, print the same
+// again, and print what the next block shows when that block follows a line
+// "It prints ...:".
+void CheckRecipe(const FencedBlock& recipe, const FencedBlock* next, const std::map<std::string, std::string>& inputs)
+{
+    ExamplesCopy copy(inputs);
+    const std::string script = RecipeScript(recipe.lines);
+    const CommandResult first = copy.RunBash(script);
+    EXPECT_EQ(first.status, 0) << first.output;
+    const CommandResult again = copy.RunBash(script);
+    EXPECT_EQ(again.output, first.output) << "a second run in the same folder prints something else";
+    if (next != nullptr && next->lineBefore.rfind("It prints", 0) == 0 && next->lineBefore.back() == ':') {
+        EXPECT_EQ(first.output, JoinLines(next->lines.begin(), next->lines.end()));
+    }
+}
+
 TEST_F(ReadmeExamplesTest, RecipesRunAsWritten)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "the recipes are bash scripts for Linux (Pillow, netpbm, ImageMagick); "
                     "the Windows build runs the examples table instead";
 #endif
-    const std::vector<FencedBlock> blocks = FencedBlocks(m_readme);
     int recipes = 0;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (blocks[i].info != "bash") {
-            continue;
+    for (const Page& page : m_pages) {
+        const std::vector<FencedBlock> blocks = FencedBlocks(page.text);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (blocks[i].info != "bash") {
+                continue;
+            }
+            SCOPED_TRACE(page.path.string() + ": " + (blocks[i].lines.empty() ? std::string() : blocks[i].lines.front()));
+            CheckRecipe(blocks[i], i + 1 < blocks.size() ? &blocks[i + 1] : nullptr, m_inputs);
+            ++recipes;
         }
-        SCOPED_TRACE(blocks[i].lines.empty() ? std::string() : blocks[i].lines.front());
-        ExamplesCopy copy(m_inputs);
-        const std::string script = RecipeScript(blocks[i].lines);
-        const CommandResult first = copy.RunBash(script);
-        EXPECT_EQ(first.status, 0) << first.output;
-        const CommandResult again = copy.RunBash(script);
-        EXPECT_EQ(again.output, first.output) << "a second run in the same folder prints something else";
-        const std::string next = i + 1 < blocks.size() ? blocks[i + 1].lineBefore : std::string();
-        if (next.rfind("It prints", 0) == 0 && next.back() == ':') {
-            EXPECT_EQ(first.output, JoinLines(blocks[i + 1].lines.begin(), blocks[i + 1].lines.end()));
-        }
-        ++recipes;
     }
     EXPECT_GT(recipes, 0);
 }
@@ -399,6 +439,63 @@ TEST_F(ReadmeExamplesTest, EveryExampleIsCleanUnderTheChecker)
         const CommandResult result = copy.RunChecker(row.args);
         EXPECT_EQ(result.status, 0) << result.output;
         EXPECT_NE(result.output.find("\nNo findings.\n"), std::string::npos) << result.output;
+    }
+}
+
+// The anchor that a Markdown renderer gives a heading: lower case, spaces as
+// hyphens, punctuation dropped ("What `cmake --install` puts where" becomes
+// "what-cmake---install-puts-where").
+std::string HeadingAnchor(const std::string& heading)
+{
+    std::string anchor;
+    for (const char c : heading) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '-' || c == '_' || byte >= 0x80) {
+            anchor += static_cast<char>(std::tolower(byte));
+        } else if (c == ' ') {
+            anchor += '-';
+        }
+    }
+    return anchor;
+}
+
+std::set<std::string> HeadingAnchors(const std::string& page)
+{
+    std::set<std::string> anchors;
+    bool inBlock = false;
+    for (const std::string& line : SplitLines(page)) {
+        if (line.rfind("```", 0) == 0) {
+            inBlock = !inBlock;
+        } else if (!inBlock && line.rfind("#", 0) == 0) {
+            const std::size_t text = line.find_first_not_of('#');
+            if (text != std::string::npos && line[text] == ' ') {
+                anchors.insert(HeadingAnchor(line.substr(text + 1)));
+            }
+        }
+    }
+    return anchors;
+}
+
+TEST(DocumentationLinksTest, EveryLinkLeadsToAFileAndHeading)
+{
+    static const std::regex kLink(R"(\]\(([^)\s]+)\))");
+    for (const fs::path& path : kLinkedPages) {
+        const std::string text = ReadFile(kSourceDir / path);
+        ASSERT_FALSE(text.empty()) << path << " is missing or empty";
+        for (std::sregex_iterator it(text.begin(), text.end(), kLink), end; it != end; ++it) {
+            const std::string link = (*it)[1];
+            if (link.rfind("http://", 0) == 0 || link.rfind("https://", 0) == 0) {
+                continue;
+            }
+            SCOPED_TRACE(path.string() + ": " + link);
+            const std::size_t hash = link.find('#');
+            const fs::path target = hash == 0 ? kSourceDir / path
+                                              : (kSourceDir / path).parent_path() / link.substr(0, hash);
+            ASSERT_TRUE(fs::is_regular_file(target)) << "no file " << target;
+            if (hash != std::string::npos) {
+                EXPECT_EQ(HeadingAnchors(ReadFile(target)).count(link.substr(hash + 1)), 1u) << "no such heading";
+            }
+        }
     }
 }
 
