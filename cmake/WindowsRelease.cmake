@@ -1,8 +1,14 @@
 # The Windows release: `cpack -G ZIP` in the build folder writes
 # tintbrook-VERSION-win64.zip, one folder holding tintbrook.exe and
-# tintbrook-check.exe, the README and the licence, the manual pages as plain
-# text (tintbrook.txt, tintbrook-check.txt), the palette files in palettes/
-# and examples/ with the option files and their images.
+# tintbrook-check.exe, the README and the licence, the guide and the
+# pictures both show in docs/, the manual pages as plain text
+# (tintbrook.txt, tintbrook-check.txt), the palette files in palettes/ and
+# examples/ with the option files and their images. Its text files end
+# their lines in CR LF: copies made in release/ of the build folder.
+include(${CMAKE_CURRENT_LIST_DIR}/CrLfText.cmake)
+set(tintbrook_release_dir ${PROJECT_BINARY_DIR}/release)
+set(tintbrook_release_texts)
+
 find_program(TINTBROOK_GROFF groff REQUIRED)
 set(tintbrook_manual_texts)
 foreach(page tintbrook tintbrook-check)
@@ -11,15 +17,40 @@ foreach(page tintbrook tintbrook-check)
             > ${PROJECT_BINARY_DIR}/${page}.txt
     DEPENDS ${PROJECT_SOURCE_DIR}/man/${page}.1
     VERBATIM)
-  list(APPEND tintbrook_manual_texts ${PROJECT_BINARY_DIR}/${page}.txt)
+  tintbrook_crlf_text(${PROJECT_BINARY_DIR}/${page}.txt ${tintbrook_release_dir}/${page}.txt)
+  list(APPEND tintbrook_manual_texts ${tintbrook_release_dir}/${page}.txt)
 endforeach()
-add_custom_target(tintbrook_manual_text ALL DEPENDS ${tintbrook_manual_texts})
-install(FILES README.md LICENSE ${tintbrook_manual_texts} DESTINATION .)
+foreach(file README.md LICENSE docs/guide.md)
+  tintbrook_crlf_text(${PROJECT_SOURCE_DIR}/${file} ${tintbrook_release_dir}/${file})
+  list(APPEND tintbrook_release_texts ${tintbrook_release_dir}/${file})
+endforeach()
+install(FILES ${tintbrook_release_dir}/README.md ${tintbrook_release_dir}/LICENSE ${tintbrook_manual_texts}
+        DESTINATION .)
+install(FILES ${tintbrook_release_dir}/docs/guide.md DESTINATION docs)
+
+# The pictures that the README and the guide show; the release test checks
+# that every picture they link is in the zip.
+set(tintbrook_pictures truck truck_0 truck_1 house house_0 house_1 studio studio-check studio-error
+    palette-dos palette-win)
+list(TRANSFORM tintbrook_pictures REPLACE "(.+)" "${PROJECT_SOURCE_DIR}/docs/\\1.png")
+install(FILES ${tintbrook_pictures} DESTINATION docs)
 
 # The example inputs, without what running the examples in place writes.
 file(GLOB tintbrook_example_files ${PROJECT_SOURCE_DIR}/examples/*.txt ${PROJECT_SOURCE_DIR}/examples/*.pcx)
 list(FILTER tintbrook_example_files EXCLUDE REGEX "/(recolor|tables)\\.txt$|_[0-9]+\\.pcx$")
-install(FILES ${tintbrook_example_files} DESTINATION examples)
+set(tintbrook_example_installs)
+foreach(file ${tintbrook_example_files})
+  if(file MATCHES "\\.txt$")
+    get_filename_component(name ${file} NAME)
+    tintbrook_crlf_text(${file} ${tintbrook_release_dir}/examples/${name})
+    list(APPEND tintbrook_release_texts ${tintbrook_release_dir}/examples/${name})
+    list(APPEND tintbrook_example_installs ${tintbrook_release_dir}/examples/${name})
+  else()
+    list(APPEND tintbrook_example_installs ${file})
+  endif()
+endforeach()
+install(FILES ${tintbrook_example_installs} DESTINATION examples)
+add_custom_target(tintbrook_release_texts ALL DEPENDS ${tintbrook_manual_texts} ${tintbrook_release_texts})
 
 set(CPACK_PACKAGE_FILE_NAME tintbrook-${PROJECT_VERSION}-win64)
 set(CPACK_GENERATOR ZIP)

@@ -3,7 +3,10 @@
 # build, unpacked into a temporary folder, every example of the README's
 # table run from its examples/ folder under Wine. Each run's console text
 # (without the CR of Windows line ends) and every file it writes must equal,
-# byte for byte, what the Linux program prints and writes for the same run.
+# byte for byte, what the Linux program prints and writes for the same run
+# in a copy of the source tree's examples/. The zip's text files must end
+# their lines in CR LF and otherwise equal their sources, and every link of
+# its README and guide must lead to a file in the zip.
 #
 #   zip_test.sh CPACK BUILD_DIR LINUX_PROGRAM EMULATOR...
 #
@@ -14,6 +17,7 @@ build_dir=$2
 linux_program=$3
 shift 3
 emulator=("$@")
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 fail() { echo "FAILED: $*"; exit 1; }
 if [ -z "$linux_program" ]; then
@@ -32,15 +36,16 @@ mkdir "$work/unpacked"
 release="$work/unpacked/$(basename "${zips[0]}" .zip)"
 [ -d "$release" ] || fail "the zip holds no folder $(basename "$release")"
 
-# What the zip holds: the two programs, the README and licence, the manuals
-# as text, the palette files, the examples.
+# What the zip holds: the two programs, the README and licence, the guide
+# and its pictures, the manuals as text, the palette files, the examples.
 (cd "$release" && find . -type f | sort) > "$work/contents.txt"
 top_files=(-e ./README.md -e ./LICENSE -e ./tintbrook.exe -e ./tintbrook.txt -e ./tintbrook-check.exe -e ./tintbrook-check.txt)
 for file in ./README.md ./LICENSE ./tintbrook.exe ./tintbrook.txt ./tintbrook-check.exe ./tintbrook-check.txt \
-            ./palettes/dos.gpl ./palettes/win-swatch.pcx ./examples/example.txt ./examples/truck.pcx ./examples/house.pcx; do
+            ./docs/guide.md ./docs/truck.png ./palettes/dos.gpl ./palettes/win-swatch.pcx \
+            ./examples/example.txt ./examples/truck.pcx ./examples/house.pcx; do
   grep -qxF "$file" "$work/contents.txt" || fail "the zip lacks $file"
 done
-if grep -v -e '^\./examples/[a-z-]*\.txt$' -e '^\./examples/[a-z]*\.pcx$' \
+if grep -v -e '^\./examples/[a-z-]*\.txt$' -e '^\./examples/[a-z]*\.pcx$' -e '^\./docs/guide\.md$' -e '^\./docs/[a-z0-9_-]*\.png$' \
         -e '^\./palettes/\(dos\|win\)\(\.gpl\|\.pal\|\.act\|\.ppm\|-swatch\.pcx\)$' "$work/contents.txt" |
    grep -qvxF "${top_files[@]}"; then
   fail "the zip holds more: $(tr '\n' ' ' < "$work/contents.txt")"
@@ -49,6 +54,36 @@ if grep -qE '_[0-9]+\.pcx$|/(recolor|tables)\.txt$' "$work/contents.txt"; then
   fail "the zip holds files that running the examples writes"
 fi
 
+# Text files end every line in CR LF, so that every Windows editor shows
+# them right; without the CRs they are their sources.
+crlf_lines() { [ "$(grep -c $'\r$' "$1")" = "$(wc -l < "$1")" ] && [ -s "$1" ]; }
+text_files=$(grep -E '\.(md|txt|gpl|pal)$|^\./LICENSE$' "$work/contents.txt")
+for file in $text_files; do
+  crlf_lines "$release/$file" || fail "$file has lines that do not end in CR LF"
+done
+for file in $(grep -E '^\./(README\.md|LICENSE|docs/guide\.md|examples/.*\.txt)$' "$work/contents.txt"); do
+  tr -d '\r' < "$release/$file" | cmp -s - "$source_dir/$file" || fail "$file is not its source with CR LF line ends"
+done
+for palette in dos win; do
+  tr -d '\r' < "$release/palettes/$palette.gpl" | cmp -s - "$build_dir/palettes/$palette.gpl" ||
+    fail "palettes/$palette.gpl is not the built palette with CR LF line ends"
+done
+# GIMP palettes with CR LF line ends read as the built ones by Pillow's reader.
+/usr/bin/python3 - "$release/palettes" "$build_dir/palettes" <<'END' || fail "Pillow reads the zip's GIMP palettes otherwise"
+import sys
+from PIL.GimpPaletteFile import GimpPaletteFile
+for kind in ("dos", "win"):
+    with open(f"{sys.argv[1]}/{kind}.gpl", "rb") as zipped, open(f"{sys.argv[2]}/{kind}.gpl", "rb") as built:
+        assert GimpPaletteFile(zipped).getpalette() == GimpPaletteFile(built).getpalette(), kind
+END
+
+# Every picture and page that the README and the guide link is in the zip.
+for page in README.md docs/guide.md; do
+  for link in $(grep -o '](\([^)#[:space:]]*\)' "$release/$page" | sed 's/^](//' | grep -v '^https\?:' | sort -u); do
+    [ -f "$(dirname "$release/$page")/$link" ] || fail "$page links $link, which the zip lacks"
+  done
+done
+
 # The program needs nothing beyond what every Windows has.
 objdump=$(command -v x86_64-w64-mingw32-objdump) || fail "no x86_64-w64-mingw32-objdump"
 for program in tintbrook.exe tintbrook-check.exe; do
@@ -56,8 +91,14 @@ for program in tintbrook.exe tintbrook-check.exe; do
   [ "$imports" = "kernel32.dll msvcrt.dll " ] || fail "$program imports $imports"
 done
 
-# The same examples beside it for the Linux program.
-cp -r "$release/examples" "$work/linux"
+# The same examples from the source tree, with their LF line ends, for the
+# Linux program.
+inputs=$(cd "$release/examples" && ls)
+mkdir "$work/linux"
+for name in $inputs; do
+  cp "$source_dir/examples/$name" "$work/linux/" || fail "examples/$name of the zip has no source"
+done
+written_files() { (cd "$1" && ls) | grep -vxF "$inputs" || true; }
 rows=$(grep -E '^\| `[^`]+\.txt` \|' "$release/README.md" | awk -F'|' '{ print $4 }' | tr -d '`')
 [ -n "$rows" ] || fail "the README in the zip has no table of examples"
 count=0
@@ -68,7 +109,11 @@ while read -r program args; do
   # shellcheck disable=SC2086
   (cd "$work/linux" && "$linux_program" $args) > "$work/linux.out"
   cmp "$work/windows.out" "$work/linux.out" || fail "console text of $args differs"
-  diff -r "$release/examples" "$work/linux" || fail "files written by $args differ"
+  [ "$(written_files "$release/examples")" = "$(written_files "$work/linux")" ] ||
+    fail "$args writes other files on Windows: $(written_files "$release/examples" | tr '\n' ' ')"
+  for name in $(written_files "$work/linux"); do
+    cmp "$release/examples/$name" "$work/linux/$name" || fail "$name written by $args differs"
+  done
   count=$((count + 1))
 done <<< "$rows"
 echo "ran $count examples from the unpacked $(basename "${zips[0]}"): outputs as on Linux"
