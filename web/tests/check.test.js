@@ -14,7 +14,7 @@ const { kSiteDir, kNativeChecker, readmeExamples, exampleInputs, runNative } = r
 const { EngineSession } = require(path.join(kSiteDir, 'job.js'));
 
 const kSlips = {
-  // The README's two slips: a misspelt head, and a misspelt key.
+  // The guide's two slips: a misspelt head, and a misspelt key.
   'slips.txt': '[colour]\nname = Roof\nindex = 0x20 33\n\n[replace]\nfrom = Roof\nto = 80 81\npalete = dos\n',
   // A palette word that [replace] does not read, a tab, a key given twice.
   'words.txt': '[color]\nname = Red\npalette = dos\nindex = 0xB5\n\n[replace]\nname = R\npalette = DOS\n' +
