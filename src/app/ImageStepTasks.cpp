@@ -19,16 +19,6 @@ constexpr std::uint64_t kBytesPerPair = 64 * 1024;
 // Tasks per worker: more evens out the end of the step, fewer builds fewer
 // plans of the same image.
 constexpr std::uint64_t kTasksPerWorker = 1;
-// The memory target's fixed part, what the program itself takes of it, the
-// growth of an output file over its image (single pixels that grow) and
-// the cost of a listed position, as the one-plan budget counts them.
-constexpr std::size_t kTargetExtra = std::size_t{16} << 20;
-constexpr std::size_t kProgramBytes = std::size_t{8} << 20;
-constexpr std::size_t kBytesPerPosition = 4;
-// Each worker's own share beside its file: its thread, its table plan and
-// its allocator's spare.
-constexpr std::size_t kWorkerBytes = std::size_t{256} << 10;
-
 bool SameBytes(const CPcxImage& a, const CPcxImage& b)
 {
     return a.m_header == b.m_header && a.m_data == b.m_data;
@@ -104,30 +94,6 @@ std::uint32_t TableRunsPerGroup(unsigned workers, std::size_t groups, std::uint3
     const std::uint64_t wanted = workers * kTasksPerWorker;
     const std::uint64_t runs = (wanted + groups - 1) / groups;
     return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(runs, 1, std::max<std::uint32_t>(tableCount, 1)));
-}
-
-std::size_t WorkerPositionBudget(unsigned workers, std::size_t largestFile)
-{
-    // Shared: the image and the program. Each worker: its output file, up
-    // to a quarter longer than the image, and its positions.
-    const std::size_t target = (workers + std::size_t{2}) * largestFile + kTargetExtra;
-    const std::size_t used = largestFile + kProgramBytes + workers * (largestFile + largestFile / 4);
-    return target > used ? std::max<std::size_t>((target - used) / workers / kBytesPerPosition, 1) : 1;
-}
-
-std::size_t SharedPositionBudget(const SharedIndexSizes& sizes, std::size_t growth)
-{
-    const unsigned workers = sizes.workers;
-    const std::size_t largestFile = sizes.largestFile;
-    const std::size_t images = sizes.images;
-    // Shared: the image, the program and the indexes. Each worker: its
-    // output file and its own share. A position costs as in one plan: its
-    // two bytes, and two for its place in a spliced block's output, which
-    // a worker works out only for the blocks its tables splice.
-    const std::size_t target = (workers + std::size_t{2}) * largestFile + kTargetExtra;
-    const std::size_t used = largestFile + kProgramBytes + workers * (largestFile + growth + kWorkerBytes);
-    const std::size_t indexes = std::max<std::size_t>(std::min<std::size_t>(images, workers), 1);
-    return target > used ? std::max<std::size_t>((target - used) / indexes / kBytesPerPosition, 1) : 1;
 }
 
 std::size_t GrowthBound(const CPcxImage& image, const std::vector<ValueMap>& maps)

@@ -56,12 +56,6 @@ unsigned ImageStepWorkers(unsigned cpus, const std::vector<CPcxImage>& images, s
 /// `workers` workers find enough tasks to stay busy until the end.
 std::uint32_t TableRunsPerGroup(unsigned workers, std::size_t groups, std::uint32_t tableCount);
 
-/// Returns the position budget of each worker's plans (CPositionIndex::
-/// Limits), so that `workers` plans at once keep the job within its memory
-/// target: (workers + 2) times the largest image file, `largestFile`
-/// bytes, and 16 MB. At least 1: 0 would mean the one-plan default.
-std::size_t WorkerPositionBudget(unsigned workers, std::size_t largestFile);
-
 /// The sizes of a job whose images' tables are cut into runs that share
 /// their image's position index.
 struct SharedIndexSizes {
@@ -69,12 +63,6 @@ struct SharedIndexSizes {
     std::size_t largestFile = 0;  ///< the bytes of the largest image file
     std::size_t images = 1;       ///< the images, each with its index
 };
-
-/// Returns the position budget of each shared index of a job of `sizes`, so
-/// that the indexes and the workers' output files keep the job within its
-/// memory target; `growth` is the most an output file grows over its image
-/// (GrowthBound). At least 1.
-std::size_t SharedPositionBudget(const SharedIndexSizes& sizes, std::size_t growth);
 
 /// Returns how many bytes longer than the image an output file of one of
 /// `maps` (made for the image's kind) can be: one per single pixel byte

@@ -11,6 +11,7 @@
 #include "options/GenericOption.h"
 #include "options/ReplaceOption.h"
 #include "pcx/IndexWorth.h"
+#include "pcx/MemoryTarget.h"
 #include "pcx/PcxFormat.h"
 #include "pcx/RecolorPlan.h"
 #include "pcx/ValueMap.h"
@@ -131,7 +132,7 @@ void CRemapOutput::ApplyTables(unsigned cpus)
         }
     }
     limits.wholeFiles = false;
-    limits.positionBudget = WorkerPositionBudget(running, sizes.largestFile);
+    limits.positionBudget = memory_target::WorkerPositionBudget(running, sizes.largestFile);
     RunTasksInStepOrder(firstSteps, running, [&](std::size_t t, CStepMarker& marker) {
         const ImageStepTask& task = tasks[t];
         for (std::uint32_t i : task.images) {
@@ -162,12 +163,12 @@ void CRemapOutput::LearnSharedIndex(std::uint32_t i, const MapsByKind& mapsByKin
         const std::vector<ValueMap>& maps = *mapsByKind[static_cast<std::size_t>(image.m_paletteKind)];
         const std::vector<std::uint8_t>& data = image.m_data;
         CRecolorPlan::Limits shares = limits;
-        shares.positionBudget = SharedPositionBudget(sizes, 0);
+        shares.positionBudget = memory_target::SharedPositionBudget(sizes.workers, sizes.largestFile, sizes.images, 0);
         if (!limits.learnAlways &&
             !IndexPaysOff(data.data(), data.size(), image.IsUncompressed(), maps, shares, sharers)) {
             return;
         }
-        shares.positionBudget = SharedPositionBudget(sizes, GrowthBound(image, maps));
+        shares.positionBudget = memory_target::SharedPositionBudget(sizes.workers, sizes.largestFile, sizes.images, GrowthBound(image, maps));
         shared.index.emplace(data.data(), data.size(), image.IsUncompressed(), maps, shares);
     });
 }
