@@ -2,6 +2,7 @@
 // case starts from one valid file built in memory, damages one thing and
 // checks the one line the loader prints.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "palette/Palette.h"
 #include "pcx/PcxEncoding.h"
@@ -505,6 +508,37 @@ TEST(PcxRecolorTest, UncompressedImagesAreRecoloredByteForByte)
 }
 
 // ------------------------------------------------------- encoding pieces
+
+// The values an image holds are the values of its runs, a run of length 0
+// and a last run byte without its value included; with encoding byte 0
+// every byte, also 0xC0 and above.
+TEST(PcxRecolorTest, PixelValuesFollowTheEncodingByte)
+{
+    struct Case {
+        const char* name;
+        Bytes data;
+        std::uint8_t encoding;
+        std::vector<int> values;
+    } cases[] = {
+        {"runs and single pixels", {0xC3, 0x05, 0x07}, 1, {0x05, 0x07}},
+        {"the same bytes uncompressed", {0xC3, 0x05, 0x07}, 0, {0x05, 0x07, 0xC3}},
+        {"a run of length 0", {0xC0, 0x09}, 1, {0x09}},
+        {"a last run byte without its value", {0x07, 0xC4}, 1, {0x07}},
+        {"a last byte of 0xC4 uncompressed", {0x07, 0xC4}, 0, {0x07, 0xC4}},
+        {"no data", {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<bool, 256> present = MakeImageWithEncoding(PaletteKind::Win, c.data, c.encoding).PixelValues();
+        std::vector<int> values;
+        for (int v = 0; v < 256; ++v) {
+            if (present[v]) {
+                values.push_back(v);
+            }
+        }
+        EXPECT_EQ(values, c.values);
+    }
+}
 
 TEST(PcxEncodingTest, AppendRunWritesOneRun)
 {

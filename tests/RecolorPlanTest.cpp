@@ -5,16 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "pcx/ImageRecolor.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/PcxImage.h"
 #include "pcx/RecolorPlan.h"
 #include "pcx/ValueMap.h"
+#include "support/ConsoleCapture.h"
 #include "support/PcxFixture.h"
+#include "support/ScratchDir.h"
 #include "tables/RemapTable.h"
 
 namespace {
@@ -467,5 +472,113 @@ TEST(RecolorPlanTest, WriteFileHandsOverTheBuiltFileInPieces)
                 EXPECT_EQ(Difference(file, expected), "");
             }
         }
+    }
+}
+
+// ------------------------------------------------------- the image step's door
+
+// Every plan the door chooses for a run of tables writes the files and
+// console lines of the run-by-run writer, a refused table included, for
+// run-length-encoded and uncompressed images alike. The tables are cut
+// into two runs, whose plans share the image's index where the shape says
+// so.
+TEST(ImageRecolorTest, EveryPlanWritesTheRunByRunFiles)
+{
+    std::mt19937 random(99);
+    const Bytes data = RandomStream(random, 20000, AllValues());
+    std::vector<CRemapTable> tables = CombinedTables(random, PaletteKind::Dos, {0x01, 0xE0}, {0x33, 0xC1}, 3);
+    for (int changes : {0, 40, 150}) {
+        tables.push_back(RandomTable(random, PaletteKind::Dos, AllValues(), changes));
+    }
+    // The image has colours that the Windows palette lacks.
+    tables.insert(tables.begin() + 2, MakeTable(PaletteKind::Win));
+    const std::vector<CRemapTable> alone = {tables.back()};
+    const std::size_t file = MakeImage(PaletteKind::Dos, data).FileSize();
+    struct Case {
+        const char* name;
+        const std::vector<CRemapTable>& tables;
+        ImageStepShape shape;
+        bool shares;
+        int hasIndex;  // -1: as the estimate finds
+    } cases[] = {
+        {"one CPU where it pays", tables, {1, 0, 0, 1, false}, false, -1},
+        {"one CPU, learnt", tables, {1, 0, 0, 1, true}, false, 1},
+        {"workers, each run its index", tables, {3, file, 0, 1, true}, false, 1},
+        {"workers, a table alone in pieces", alone, {3, file, 0, 1, false}, false, 0},
+        {"workers share a learnt index", tables, {3, file, 1, 2, true}, true, 1},
+        {"workers share no index for a table alone", alone, {3, file, 1, 2, false}, true, 0},
+    };
+    for (const Case& c : cases) {
+        for (const std::uint8_t encoding : {1, 0}) {
+            SCOPED_TRACE(std::string(c.name) + (encoding == 0 ? ", uncompressed" : ""));
+            const ScratchDir dir;
+            const CPcxImage image = MakeImageWithEncoding(PaletteKind::Dos, data, encoding, dir.PathOf("a.pcx"));
+            std::string expectedLines;
+            {
+                ConsoleCapture runByRunLines;
+                for (std::uint32_t j = 0; j < c.tables.size(); ++j) {
+                    image.WriteRecolored(j, c.tables[j]);
+                }
+                expectedLines = runByRunLines.Text();
+            }
+            EXPECT_EQ(expectedLines.find("palette lacks.") != std::string::npos, c.tables.size() > 1);
+            const std::map<std::string, std::string> expectedFiles = dir.Files();
+            for (const auto& entry : expectedFiles) {
+                std::filesystem::remove(dir.PathOf(entry.first));
+            }
+            const std::vector<ValueMap> maps = MakeValueMaps(image.GetPaletteKind(), c.tables);
+            const std::uint32_t count = static_cast<std::uint32_t>(c.tables.size());
+            const std::uint32_t split = count / 2;
+            const std::vector<std::pair<std::uint32_t, std::uint32_t>> runs =
+                split == 0 ? std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, count}}
+                           : std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, split}, {split, count}};
+            CSharedIndex shared;
+            for (std::size_t r = 0; c.shares && r < runs.size(); ++r) {
+                shared.AddUser();
+            }
+            ConsoleCapture lines;
+            for (const auto& [first, end] : runs) {
+                CImageRecolor recolor(image, maps, first, end, c.shape, c.shares ? &shared : nullptr);
+                if (c.hasIndex >= 0) {
+                    EXPECT_EQ(recolor.HasIndex(), c.hasIndex == 1);
+                }
+                for (std::uint32_t j = first; j < end; ++j) {
+                    recolor.Write(j);
+                }
+                if (c.shares) {
+                    shared.Release();
+                }
+            }
+            EXPECT_EQ(lines.Text(), expectedLines);
+            EXPECT_EQ(dir.Files(), expectedFiles);
+        }
+    }
+}
+
+// An output file grows by one byte for each single pixel that its map
+// takes to 0xC0 or more; runs and uncompressed pixels keep their length.
+TEST(ImageRecolorTest, GrowthBoundCountsTheSinglePixelsThatGrow)
+{
+    struct Case {
+        const char* name;
+        Bytes data;
+        std::uint8_t encoding;
+        std::vector<std::vector<std::pair<int, int>>> maps;
+        std::size_t growth;
+    } cases[] = {
+        {"single pixels taken across 0xC0", {0x10, 0x10, 0x11, 0x10}, 1, {{{0x10, 0xC5}}}, 3},
+        {"values of runs keep their length", {0xC2, 0x10, 0xC1, 0x10, 0x10}, 1, {{{0x10, 0xC5}}}, 1},
+        {"a value that stays below 0xC0", {0x10, 0x10}, 1, {{{0x10, 0xBF}}}, 0},
+        {"the map that grows most", {0x10, 0x11, 0x11}, 1, {{{0x10, 0xC0}}, {{0x11, 0xFF}}}, 2},
+        {"an uncompressed image", {0x10, 0x10}, 0, {{{0x10, 0xC5}}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CPcxImage image = MakeImageWithEncoding(PaletteKind::Win, c.data, c.encoding);
+        std::vector<CRemapTable> tables;
+        for (const auto& pairs : c.maps) {
+            tables.push_back(MakeTable(PaletteKind::Win, pairs));
+        }
+        EXPECT_EQ(GrowthBound(image, MakeValueMaps(PaletteKind::Win, tables)), c.growth);
     }
 }
