@@ -120,7 +120,7 @@ std::array<int, 256> ExpectedValues(const CPcxImage& image, const CRemapTable& t
 {
     std::array<int, 256> values{};
     for (std::uint32_t v = 0; v < 256; ++v) {
-        const std::uint32_t index = CrossIndex(image.m_paletteKind, table.m_paletteKind, v);
+        const std::uint32_t index = CrossIndex(image.GetPaletteKind(), table.m_paletteKind, v);
         values[v] = index == kColorNotFound ? -1 : table.m_entries[index] & 0xFF;
     }
     return values;
@@ -133,26 +133,26 @@ void CheckRecolorUncompressed(const CPcxImage& image, const CRemapTable& table)
     const bool complete = image.RecolorData(table, out);
     const std::array<int, 256> values = ExpectedValues(image, table);
     const bool colourMissing =
-        std::any_of(image.m_data.begin(), image.m_data.end(), [&](std::uint8_t v) { return values[v] < 0; });
+        std::any_of(image.Data().begin(), image.Data().end(), [&](std::uint8_t v) { return values[v] < 0; });
     Require(complete == !colourMissing);
     if (complete) {
-        Require(out.size() == image.m_data.size());
+        Require(out.size() == image.Data().size());
         for (std::size_t i = 0; i < out.size(); ++i) {
-            Require(out[i] == values[image.m_data[i]]);
+            Require(out[i] == values[image.Data()[i]]);
         }
     }
 }
 
 void CheckRecolor(const CPcxImage& image, const CRemapTable& table)
 {
-    if (image.m_header[2] == 0) {
+    if (image.Header()[2] == 0) {
         CheckRecolorUncompressed(image, table);
         return;
     }
     std::vector<std::uint8_t> out;
     const bool complete = image.RecolorData(table, out);
     const std::array<int, 256> values = ExpectedValues(image, table);
-    std::vector<Run> expected = DecodeRuns(image.m_data);
+    std::vector<Run> expected = DecodeRuns(image.Data());
     bool colourMissing = false;
     for (Run& run : expected) {
         if (run.value >= 0) {
@@ -171,10 +171,10 @@ void CheckRecolor(const CPcxImage& image, const CRemapTable& table)
 // the portable loop, and nothing past their end.
 void CheckKernelsAgree(const CPcxImage& image, const CRemapTable& table)
 {
-    const ByteMap& values = MakeValueMap(image.m_paletteKind, table).values;
-    const std::uint8_t* data = image.m_data.data();
-    const std::size_t size = image.m_data.size();
-    const bool uncompressed = image.m_header[2] == 0;
+    const ByteMap& values = MakeValueMap(image.GetPaletteKind(), table).values;
+    const std::uint8_t* data = image.Data().data();
+    const std::size_t size = image.Data().size();
+    const bool uncompressed = image.Header()[2] == 0;
     std::vector<std::uint8_t> portable(2 * size);
     const std::uint8_t* portableEnd = uncompressed ? RecolorPixelsPortable(data, size, values, portable.data())
                                                    : RecolorRunsPortable(data, size, values, portable.data());
@@ -199,11 +199,11 @@ void CheckKernelsAgree(const CPcxImage& image, const CRemapTable& table)
 CRecolorPlan::Limits PlanLimits(const CPcxImage& image)
 {
     CRecolorPlan::Limits limits;
-    if (image.m_header[74] != 0) {
-        limits.blockSize = 2 + image.m_header[74] % 128;
+    if (image.Header()[74] != 0) {
+        limits.blockSize = 2 + image.Header()[74] % 128;
     }
-    limits.positionBudget = static_cast<std::size_t>(image.m_header[75]) * 3;
-    limits.learnAlways = image.m_header[85] % 4 != 0;
+    limits.positionBudget = static_cast<std::size_t>(image.Header()[75]) * 3;
+    limits.learnAlways = image.Header()[85] % 4 != 0;
     return limits;
 }
 
@@ -211,7 +211,7 @@ CRecolorPlan::Limits PlanLimits(const CPcxImage& image)
 // table's palette lacks a colour of the image.
 std::vector<std::uint8_t> ExpectedFile(const CPcxImage& image, const CRemapTable& table)
 {
-    std::vector<std::uint8_t> file(image.m_header);
+    std::vector<std::uint8_t> file(image.Header());
     if (!image.RecolorData(table, file)) {
         return {};
     }
@@ -230,10 +230,11 @@ bool SameBytes(const ByteBuffer& bytes, const std::vector<std::uint8_t>& expecte
 // cannot patch, must build the same file for the table a ninth one chooses.
 void CheckPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables)
 {
-    CRecolorPlan plan(image, tables, PlanLimits(image));
+    const std::vector<ValueMap> maps = MakeValueMaps(image.GetPaletteKind(), tables);
+    CRecolorPlan plan(image.Header(), image.Data(), image.GetPaletteKind(), maps, PlanLimits(image));
     std::vector<std::uint8_t> lastFile;
     for (std::size_t step = 0; step < 8; ++step) {
-        const CRemapTable& table = tables[image.m_header[76 + step] % tables.size()];
+        const CRemapTable& table = tables[image.Header()[76 + step] % tables.size()];
         const std::vector<std::uint8_t> expected = ExpectedFile(image, table);
         const bool built = plan.BuildFile(table);
         Require(built == !expected.empty());
@@ -242,8 +243,8 @@ void CheckPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables)
         }
         Require(SameBytes(plan.File(), lastFile));
     }
-    const CRemapTable& table = tables[image.m_header[84] % tables.size()];
-    CRecolorPlan fresh(image, tables, PlanLimits(image));
+    const CRemapTable& table = tables[image.Header()[84] % tables.size()];
+    CRecolorPlan fresh(image.Header(), image.Data(), image.GetPaletteKind(), maps, PlanLimits(image));
     const std::vector<std::uint8_t> expected = ExpectedFile(image, table);
     Require(fresh.BuildFile(table) == !expected.empty());
     Require(SameBytes(fresh.File(), expected));
@@ -251,8 +252,8 @@ void CheckPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables)
     // The same file in pieces, from a plan without an index.
     CRecolorPlan::Limits pieces;
     pieces.wholeFiles = false;
-    CRecolorPlan withoutIndex(image.m_header, image.m_data, image.m_paletteKind, pieces);
-    const ValueMap map = MakeValueMap(image.m_paletteKind, table);
+    CRecolorPlan withoutIndex(image.Header(), image.Data(), image.GetPaletteKind(), pieces);
+    const ValueMap map = MakeValueMap(image.GetPaletteKind(), table);
     Require(withoutIndex.Refuses(map) == expected.empty());
     if (!expected.empty()) {
         std::vector<std::uint8_t> pieces;
@@ -267,13 +268,13 @@ void LoadAndRecolor(const std::vector<std::uint8_t>& bytes)
 {
     CPcxImage image("fuzz.pcx");
     image.LoadBytes(bytes);
-    if (!image.m_valid) {
+    if (!image.IsValid()) {
         return;
     }
     Require(bytes.size() >= kHeaderSize + kTrailerSize);
-    Require(image.m_header.size() == kHeaderSize && std::memcmp(image.m_header.data(), bytes.data(), kHeaderSize) == 0);
-    Require(image.m_data.size() == bytes.size() - kHeaderSize - kTrailerSize);
-    Require(image.m_data.empty() || std::memcmp(image.m_data.data(), bytes.data() + kHeaderSize, image.m_data.size()) == 0);
+    Require(image.Header().size() == kHeaderSize && std::memcmp(image.Header().data(), bytes.data(), kHeaderSize) == 0);
+    Require(image.Data().size() == bytes.size() - kHeaderSize - kTrailerSize);
+    Require(image.Data().empty() || std::memcmp(image.Data().data(), bytes.data() + kHeaderSize, image.Data().size()) == 0);
     static const std::vector<CRemapTable> tables = MakeTables();
     for (const CRemapTable& table : tables) {
         CheckRecolor(image, table);

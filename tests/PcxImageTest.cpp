@@ -2,6 +2,7 @@
 // case starts from one valid file built in memory, damages one thing and
 // checks the one line the loader prints.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "palette/Palette.h"
 #include "pcx/PcxEncoding.h"
@@ -61,9 +64,9 @@ LoadResult LoadFromFile(const std::string& name)
 
 void ExpectRejected(const LoadResult& result)
 {
-    EXPECT_FALSE(result.image.m_valid);
-    EXPECT_TRUE(result.image.m_header.empty());
-    EXPECT_TRUE(result.image.m_data.empty());
+    EXPECT_FALSE(result.image.IsValid());
+    EXPECT_TRUE(result.image.Header().empty());
+    EXPECT_TRUE(result.image.Data().empty());
 }
 
 // ---------------------------------------------------------------- loading
@@ -77,10 +80,10 @@ TEST(PcxLoadTest, ValidImagesLoadWithTheirPaletteKindAndVerbatimBytes)
         header[127] = 0x0C;
         const LoadResult result = LoadFromBytes(MakePcxFile(kSampleData, kind, header));
         EXPECT_EQ(result.output, "");
-        EXPECT_TRUE(result.image.m_valid);
-        EXPECT_EQ(result.image.m_paletteKind, kind);
-        EXPECT_EQ(result.image.m_header, header);
-        EXPECT_EQ(result.image.m_data, kSampleData);
+        EXPECT_TRUE(result.image.IsValid());
+        EXPECT_EQ(result.image.GetPaletteKind(), kind);
+        EXPECT_EQ(result.image.Header(), header);
+        EXPECT_EQ(result.image.Data(), kSampleData);
     }
 }
 
@@ -90,10 +93,10 @@ TEST(PcxLoadTest, FileOf897BytesLoadsWithEmptyData)
     ASSERT_EQ(file.size(), 897u);
     const LoadResult result = LoadFromBytes(file);
     EXPECT_EQ(result.output, "");
-    EXPECT_TRUE(result.image.m_valid);
-    EXPECT_EQ(result.image.m_paletteKind, PaletteKind::Dos);
-    EXPECT_EQ(result.image.m_header, MakePcxHeader());
-    EXPECT_TRUE(result.image.m_data.empty());
+    EXPECT_TRUE(result.image.IsValid());
+    EXPECT_EQ(result.image.GetPaletteKind(), PaletteKind::Dos);
+    EXPECT_EQ(result.image.Header(), MakePcxHeader());
+    EXPECT_TRUE(result.image.Data().empty());
 }
 
 // Each case changes header bytes of a valid file; at most one message is
@@ -131,8 +134,8 @@ TEST(PcxLoadTest, HeaderTestsInOrderGiveOneMessageAtMost)
         if (*c.expected != '\0') {
             ExpectRejected(result);
         } else {
-            EXPECT_TRUE(result.image.m_valid);
-            EXPECT_EQ(result.image.m_data, kSampleData);
+            EXPECT_TRUE(result.image.IsValid());
+            EXPECT_EQ(result.image.Data(), kSampleData);
         }
     }
 }
@@ -213,11 +216,11 @@ TEST(PcxLoadTest, SecondMarkerAndPaletteAppendedMakeTheFirstPartOfTheData)
 
     const LoadResult result = LoadFromBytes(file);
     EXPECT_EQ(result.output, "");
-    EXPECT_TRUE(result.image.m_valid);
-    EXPECT_EQ(result.image.m_paletteKind, PaletteKind::Dos);
+    EXPECT_TRUE(result.image.IsValid());
+    EXPECT_EQ(result.image.GetPaletteKind(), PaletteKind::Dos);
     Bytes expectedData = kSampleData;
     expectedData.insert(expectedData.end(), firstTrailer.begin(), firstTrailer.end());
-    EXPECT_EQ(result.image.m_data, expectedData);
+    EXPECT_EQ(result.image.Data(), expectedData);
 }
 
 TEST(PcxLoadTest, PaletteMustEqualABuiltInPaletteEntryByEntry)
@@ -267,15 +270,15 @@ TEST(PcxLoadTest, DetectPaletteTellsTheKinds)
 {
     CPcxImage dos("a.pcx");
     EXPECT_TRUE(dos.DetectPalette(PaletteBytes(PaletteKind::Dos).data()));
-    EXPECT_EQ(dos.m_paletteKind, PaletteKind::Dos);
+    EXPECT_EQ(dos.GetPaletteKind(), PaletteKind::Dos);
 
     CPcxImage win("a.pcx");
     EXPECT_TRUE(win.DetectPalette(PaletteBytes(PaletteKind::Win).data()));
-    EXPECT_EQ(win.m_paletteKind, PaletteKind::Win);
+    EXPECT_EQ(win.GetPaletteKind(), PaletteKind::Win);
 
     CPcxImage neither("a.pcx");
     EXPECT_FALSE(neither.DetectPalette(Bytes(768, 0x40).data()));
-    EXPECT_EQ(neither.m_paletteKind, PaletteKind::Win);
+    EXPECT_EQ(neither.GetPaletteKind(), PaletteKind::Win);
 }
 
 TEST(PcxLoadTest, NameMustEndInLowerCasePcx)
@@ -345,10 +348,10 @@ TEST(PcxLoadTest, FileOnDiskIsReadAsBytes)
     dir.Write("truck.pcx", AsText(file));
     const LoadResult result = LoadFromFile(dir.PathOf("truck.pcx"));
     EXPECT_EQ(result.output, "");
-    EXPECT_TRUE(result.image.m_valid);
-    EXPECT_EQ(result.image.m_paletteKind, PaletteKind::Dos);
-    EXPECT_EQ(result.image.m_header, MakePcxHeader());
-    EXPECT_EQ(result.image.m_data, data);
+    EXPECT_TRUE(result.image.IsValid());
+    EXPECT_EQ(result.image.GetPaletteKind(), PaletteKind::Dos);
+    EXPECT_EQ(result.image.Header(), MakePcxHeader());
+    EXPECT_EQ(result.image.Data(), data);
 }
 
 // ------------------------------------------------------------ recolouring
@@ -486,8 +489,7 @@ TEST(PcxRecolorTest, UncompressedImagesAreRecoloredByteForByte)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CPcxImage image = MakeImage(c.imageKind, c.data);
-        image.m_header[2] = 0;
+        const CPcxImage image = MakeImageWithEncoding(c.imageKind, c.data, 0);
         ASSERT_TRUE(image.IsUncompressed());
         Bytes out;
         EXPECT_EQ(image.RecolorData(MakeTable(c.tableKind, c.pairs), out), !c.refused);
@@ -497,8 +499,7 @@ TEST(PcxRecolorTest, UncompressedImagesAreRecoloredByteForByte)
     }
     // Any other encoding byte keeps the run rule.
     for (const std::uint8_t encoding : {1, 2, 0xFF}) {
-        CPcxImage image = MakeImage(PaletteKind::Win, {0xC3, 0x05});
-        image.m_header[2] = encoding;
+        const CPcxImage image = MakeImageWithEncoding(PaletteKind::Win, {0xC3, 0x05}, encoding);
         EXPECT_FALSE(image.IsUncompressed());
         Bytes out;
         EXPECT_TRUE(image.RecolorData(MakeTable(PaletteKind::Win, {{5, 6}}), out));
@@ -507,6 +508,37 @@ TEST(PcxRecolorTest, UncompressedImagesAreRecoloredByteForByte)
 }
 
 // ------------------------------------------------------- encoding pieces
+
+// The values an image holds are the values of its runs, a run of length 0
+// and a last run byte without its value included; with encoding byte 0
+// every byte, also 0xC0 and above.
+TEST(PcxRecolorTest, PixelValuesFollowTheEncodingByte)
+{
+    struct Case {
+        const char* name;
+        Bytes data;
+        std::uint8_t encoding;
+        std::vector<int> values;
+    } cases[] = {
+        {"runs and single pixels", {0xC3, 0x05, 0x07}, 1, {0x05, 0x07}},
+        {"the same bytes uncompressed", {0xC3, 0x05, 0x07}, 0, {0x05, 0x07, 0xC3}},
+        {"a run of length 0", {0xC0, 0x09}, 1, {0x09}},
+        {"a last run byte without its value", {0x07, 0xC4}, 1, {0x07}},
+        {"a last byte of 0xC4 uncompressed", {0x07, 0xC4}, 0, {0x07, 0xC4}},
+        {"no data", {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<bool, 256> present = MakeImageWithEncoding(PaletteKind::Win, c.data, c.encoding).PixelValues();
+        std::vector<int> values;
+        for (int v = 0; v < 256; ++v) {
+            if (present[v]) {
+                values.push_back(v);
+            }
+        }
+        EXPECT_EQ(values, c.values);
+    }
+}
 
 TEST(PcxEncodingTest, AppendRunWritesOneRun)
 {
@@ -735,18 +767,6 @@ TEST(PcxEncodingTest, OutputNameCarriesTheTableIndex)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CPcxImage(c.name).OutputName(c.index), c.expected);
     }
-}
-
-// The stem is worked out once per name; a renamed image must not keep the
-// old one.
-TEST(PcxEncodingTest, OutputNameFollowsARenamedImage)
-{
-    CPcxImage image("first.pcx");
-    EXPECT_EQ(image.OutputName(0), "first_0.pcx");
-    image.m_name = "gfx/second.pcx";
-    EXPECT_EQ(image.OutputName(1), "gfx/second_1.pcx");
-    const CPcxImage copy = image;
-    EXPECT_EQ(copy.OutputName(2), "gfx/second_2.pcx");
 }
 
 }  // namespace

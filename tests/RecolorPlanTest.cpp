@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "pcx/ImageRecolor.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/PcxImage.h"
 #include "pcx/RecolorPlan.h"
 #include "pcx/ValueMap.h"
+#include "support/ConsoleCapture.h"
 #include "support/PcxFixture.h"
 #include "support/ScratchDir.h"
 #include "tables/RemapTable.h"
@@ -84,7 +88,7 @@ CRemapTable RandomTable(std::mt19937& random, PaletteKind kind, const std::vecto
 // The file the plain path writes: header, run-by-run data, palette block.
 Bytes RunByRunFile(const CPcxImage& image, const CRemapTable& table, bool& recolored)
 {
-    Bytes file = image.m_header;
+    Bytes file = image.Header();
     recolored = image.RecolorData(table, file);
     const PaletteBlock& palette = GetPaletteBlock(table.m_paletteKind);
     file.insert(file.end(), palette.begin(), palette.end());
@@ -104,7 +108,7 @@ Limits Learning(Limits limits)
 // built by a fresh plan, which cannot patch.
 void ExpectPlanMatchesRunByRunOnce(const CPcxImage& image, const std::vector<CRemapTable>& tables, Limits limits)
 {
-    CRecolorPlan plan(image, tables, limits);
+    CRecolorPlan plan = MakePlan(image, tables, limits);
     for (std::size_t j = 0; j < tables.size(); ++j) {
         SCOPED_TRACE("table " + std::to_string(j));
         const ByteBuffer before = plan.File();
@@ -113,7 +117,7 @@ void ExpectPlanMatchesRunByRunOnce(const CPcxImage& image, const std::vector<CRe
         ASSERT_EQ(plan.BuildFile(tables[j]), recolored);
         ASSERT_EQ(Difference(plan.File(), recolored ? ByteBuffer(expected.begin(), expected.end()) : before), "");
 
-        CRecolorPlan fresh(image, tables, limits);
+        CRecolorPlan fresh = MakePlan(image, tables, limits);
         ASSERT_EQ(fresh.BuildFile(tables[j]), recolored);
         if (recolored) {
             ASSERT_EQ(Difference(fresh.File(), expected), "");
@@ -178,7 +182,7 @@ TEST(RecolorPlanTest, WorkedExampleGivesTheRunByRunBytes)
 {
     const CPcxImage image = MakeImage(PaletteKind::Dos, {0x05, 0xC3, 0x10, 0xC1, 0x07});
     const std::vector<CRemapTable> tables = {MakeTable(PaletteKind::Dos, {{5, 0xC8}, {0x10, 0x11}})};
-    CRecolorPlan plan(image, tables, Learning({}));
+    CRecolorPlan plan = MakePlan(image, tables, Learning({}));
     ASSERT_TRUE(plan.BuildFile(tables[0]));
     EXPECT_TRUE(plan.Covers(tables[0]));
     const ByteBuffer& file = plan.File();
@@ -261,15 +265,15 @@ TEST(RecolorPlanTest, TablesChangingUnlistedValuesGoRunByRun)
     const CRemapTable changesMany = RandomTable(random, PaletteKind::Win, AllValues(), 200);
     const std::vector<CRemapTable> tables = {changesOne, changesMany, changesOne};
 
-    const CRecolorPlan roomy(image, tables, Learning({}));
+    const CRecolorPlan roomy = MakePlan(image, tables, Learning({}));
     EXPECT_TRUE(roomy.Covers(changesOne));
     EXPECT_TRUE(roomy.Covers(changesMany));
 
     // Room for the value that most tables change, not for the others.
-    const CRecolorPlan tight(image, tables, Learning({32768, image.m_data.size() / 100}));
+    const CRecolorPlan tight = MakePlan(image, tables, Learning({32768, image.Data().size() / 100}));
     EXPECT_TRUE(tight.Covers(changesOne));
     EXPECT_FALSE(tight.Covers(changesMany));
-    ExpectPlanMatchesRunByRun(image, tables, {32768, image.m_data.size() / 100});
+    ExpectPlanMatchesRunByRun(image, tables, {32768, image.Data().size() / 100});
 }
 
 // Tables made like those of a combine section: table (a, b) joins part a of
@@ -356,7 +360,7 @@ TEST(RecolorPlanTest, EachTableTakesItsWay)
     };
     const Way expected[] = {Way::Rebuilt, Way::Patched, Way::Rebuilt, Way::Patched, Way::RunByRun};
     // Room for the two values that most tables change, not for all 200.
-    CRecolorPlan plan(image, tables, Learning({32767, image.m_data.size() / 20}));
+    CRecolorPlan plan = MakePlan(image, tables, Learning({32767, image.Data().size() / 20}));
     for (std::size_t j = 0; j < tables.size(); ++j) {
         SCOPED_TRACE("table " + std::to_string(j));
         bool recolored = false;
@@ -382,35 +386,12 @@ TEST(RecolorPlanTest, UncompressedImagesMatchByteForByte)
                 byte = 0x10;
             }
         }
-        CPcxImage image = MakeImage(PaletteKind::Dos, data);
-        image.m_header[2] = 0;
+        const CPcxImage image = MakeImageWithEncoding(PaletteKind::Dos, data, 0);
         std::vector<CRemapTable> tables = CombinedTables(random, tableKind, {0x10, 0xC4}, {0x20, 0xD0}, 3);
         tables.push_back(RandomTable(random, tableKind, AllValues(), 100));
         for (const Limits limits : {Limits{}, Limits{64, 10}}) {
             ExpectPlanMatchesRunByRun(image, tables, limits);
         }
-    }
-}
-
-// Writing through a plan gives the same files as writing without one, for
-// every table, while the plan keeps its file from table to table.
-TEST(RecolorPlanTest, WriteRecoloredThroughAPlanWritesTheSameFiles)
-{
-    std::mt19937 random(99);
-    const ScratchDir dir;
-    const CPcxImage image = MakeImage(PaletteKind::Dos, RandomStream(random, 20000, AllValues()), dir.PathOf("art.pcx"));
-    std::vector<CRemapTable> tables = CombinedTables(random, PaletteKind::Dos, {0x01, 0xE0}, {0x33, 0xC1}, 3);
-    for (int changes : {0, 40, 150}) {
-        tables.push_back(RandomTable(random, PaletteKind::Dos, AllValues(), changes));
-    }
-    CRecolorPlan plan(image, tables);
-    for (std::uint32_t j = 0; j < tables.size(); ++j) {
-        SCOPED_TRACE("table " + std::to_string(j));
-        const std::string name = "art_" + std::to_string(j) + ".pcx";
-        image.WriteRecolored(j, tables[j]);
-        const std::string plain = dir.Read(name);
-        image.WriteRecolored(j, MakeValueMap(image.m_paletteKind, tables[j]), plan);
-        EXPECT_EQ(dir.Read(name), plain);
     }
 }
 
@@ -444,7 +425,7 @@ TEST(RecolorPlanTest, TheIndexIsLearntOnlyWhereItPays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CRecolorPlan(image, c.tables).HasIndex(), c.learnt);
+        EXPECT_EQ(MakePlan(image, c.tables).HasIndex(), c.learnt);
     }
     ExpectPlanMatchesRunByRunOnce(image, alternating, {});
 }
@@ -466,14 +447,13 @@ TEST(RecolorPlanTest, WriteFileHandsOverTheBuiltFileInPieces)
     tables.push_back(RandomTable(random, PaletteKind::Dos, AllValues(), 100));
     for (const bool uncompressed : {false, true}) {
         SCOPED_TRACE(uncompressed ? "uncompressed" : "run-length encoded");
-        CPcxImage image = MakeImage(PaletteKind::Dos, data);
-        image.m_header[2] = uncompressed ? 0 : 1;
-        const std::vector<ValueMap> maps = MakeValueMaps(image.m_paletteKind, tables);
-        CRecolorPlan withIndex(image, tables, Learning({}));
-        CRecolorPlan wholeFiles(image.m_header, image.m_data, image.m_paletteKind);
+        const CPcxImage image = MakeImageWithEncoding(PaletteKind::Dos, data, uncompressed ? 0 : 1);
+        const std::vector<ValueMap> maps = MakeValueMaps(image.GetPaletteKind(), tables);
+        CRecolorPlan withIndex = MakePlan(image, tables, Learning({}));
+        CRecolorPlan wholeFiles(image.Header(), image.Data(), image.GetPaletteKind());
         Limits pieces;
         pieces.wholeFiles = false;
-        CRecolorPlan withoutIndex(image.m_header, image.m_data, image.m_paletteKind, pieces);
+        CRecolorPlan withoutIndex(image.Header(), image.Data(), image.GetPaletteKind(), pieces);
         for (std::size_t j = 0; j < tables.size(); ++j) {
             SCOPED_TRACE("table " + std::to_string(j));
             bool recolored = false;
@@ -484,7 +464,7 @@ TEST(RecolorPlanTest, WriteFileHandsOverTheBuiltFileInPieces)
                 Bytes file;
                 std::size_t pieces = 0;
                 plan->WriteFile(maps[j], [&](const std::uint8_t* bytes, std::size_t size) {
-                    EXPECT_LE(size, CRecolorPlan::kPieceSize + image.m_header.size() + PaletteBlock().size());
+                    EXPECT_LE(size, kPieceSize + image.Header().size() + PaletteBlock().size());
                     file.insert(file.end(), bytes, bytes + size);
                     ++pieces;
                 });
@@ -492,5 +472,113 @@ TEST(RecolorPlanTest, WriteFileHandsOverTheBuiltFileInPieces)
                 EXPECT_EQ(Difference(file, expected), "");
             }
         }
+    }
+}
+
+// ------------------------------------------------------- the image step's door
+
+// Every plan the door chooses for a run of tables writes the files and
+// console lines of the run-by-run writer, a refused table included, for
+// run-length-encoded and uncompressed images alike. The tables are cut
+// into two runs, whose plans share the image's index where the shape says
+// so.
+TEST(ImageRecolorTest, EveryPlanWritesTheRunByRunFiles)
+{
+    std::mt19937 random(99);
+    const Bytes data = RandomStream(random, 20000, AllValues());
+    std::vector<CRemapTable> tables = CombinedTables(random, PaletteKind::Dos, {0x01, 0xE0}, {0x33, 0xC1}, 3);
+    for (int changes : {0, 40, 150}) {
+        tables.push_back(RandomTable(random, PaletteKind::Dos, AllValues(), changes));
+    }
+    // The image has colours that the Windows palette lacks.
+    tables.insert(tables.begin() + 2, MakeTable(PaletteKind::Win));
+    const std::vector<CRemapTable> alone = {tables.back()};
+    const std::size_t file = MakeImage(PaletteKind::Dos, data).FileSize();
+    struct Case {
+        const char* name;
+        const std::vector<CRemapTable>& tables;
+        ImageStepShape shape;
+        bool shares;
+        int hasIndex;  // -1: as the estimate finds
+    } cases[] = {
+        {"one CPU where it pays", tables, {1, 0, 0, 1, false}, false, -1},
+        {"one CPU, learnt", tables, {1, 0, 0, 1, true}, false, 1},
+        {"workers, each run its index", tables, {3, file, 0, 1, true}, false, 1},
+        {"workers, a table alone in pieces", alone, {3, file, 0, 1, false}, false, 0},
+        {"workers share a learnt index", tables, {3, file, 1, 2, true}, true, 1},
+        {"workers share no index for a table alone", alone, {3, file, 1, 2, false}, true, 0},
+    };
+    for (const Case& c : cases) {
+        for (const std::uint8_t encoding : {1, 0}) {
+            SCOPED_TRACE(std::string(c.name) + (encoding == 0 ? ", uncompressed" : ""));
+            const ScratchDir dir;
+            const CPcxImage image = MakeImageWithEncoding(PaletteKind::Dos, data, encoding, dir.PathOf("a.pcx"));
+            std::string expectedLines;
+            {
+                ConsoleCapture runByRunLines;
+                for (std::uint32_t j = 0; j < c.tables.size(); ++j) {
+                    image.WriteRecolored(j, c.tables[j]);
+                }
+                expectedLines = runByRunLines.Text();
+            }
+            EXPECT_EQ(expectedLines.find("palette lacks.") != std::string::npos, c.tables.size() > 1);
+            const std::map<std::string, std::string> expectedFiles = dir.Files();
+            for (const auto& entry : expectedFiles) {
+                std::filesystem::remove(dir.PathOf(entry.first));
+            }
+            const std::vector<ValueMap> maps = MakeValueMaps(image.GetPaletteKind(), c.tables);
+            const std::uint32_t count = static_cast<std::uint32_t>(c.tables.size());
+            const std::uint32_t split = count / 2;
+            const std::vector<std::pair<std::uint32_t, std::uint32_t>> runs =
+                split == 0 ? std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, count}}
+                           : std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, split}, {split, count}};
+            CSharedIndex shared;
+            for (std::size_t r = 0; c.shares && r < runs.size(); ++r) {
+                shared.AddUser();
+            }
+            ConsoleCapture lines;
+            for (const auto& [first, end] : runs) {
+                CImageRecolor recolor(image, maps, first, end, c.shape, c.shares ? &shared : nullptr);
+                if (c.hasIndex >= 0) {
+                    EXPECT_EQ(recolor.HasIndex(), c.hasIndex == 1);
+                }
+                for (std::uint32_t j = first; j < end; ++j) {
+                    recolor.Write(j);
+                }
+                if (c.shares) {
+                    shared.Release();
+                }
+            }
+            EXPECT_EQ(lines.Text(), expectedLines);
+            EXPECT_EQ(dir.Files(), expectedFiles);
+        }
+    }
+}
+
+// An output file grows by one byte for each single pixel that its map
+// takes to 0xC0 or more; runs and uncompressed pixels keep their length.
+TEST(ImageRecolorTest, GrowthBoundCountsTheSinglePixelsThatGrow)
+{
+    struct Case {
+        const char* name;
+        Bytes data;
+        std::uint8_t encoding;
+        std::vector<std::vector<std::pair<int, int>>> maps;
+        std::size_t growth;
+    } cases[] = {
+        {"single pixels taken across 0xC0", {0x10, 0x10, 0x11, 0x10}, 1, {{{0x10, 0xC5}}}, 3},
+        {"values of runs keep their length", {0xC2, 0x10, 0xC1, 0x10, 0x10}, 1, {{{0x10, 0xC5}}}, 1},
+        {"a value that stays below 0xC0", {0x10, 0x10}, 1, {{{0x10, 0xBF}}}, 0},
+        {"the map that grows most", {0x10, 0x11, 0x11}, 1, {{{0x10, 0xC0}}, {{0x11, 0xFF}}}, 2},
+        {"an uncompressed image", {0x10, 0x10}, 0, {{{0x10, 0xC5}}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CPcxImage image = MakeImageWithEncoding(PaletteKind::Win, c.data, c.encoding);
+        std::vector<CRemapTable> tables;
+        for (const auto& pairs : c.maps) {
+            tables.push_back(MakeTable(PaletteKind::Win, pairs));
+        }
+        EXPECT_EQ(GrowthBound(image, MakeValueMaps(PaletteKind::Win, tables)), c.growth);
     }
 }

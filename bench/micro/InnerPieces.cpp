@@ -84,7 +84,7 @@ void BM_RecolorRunByRun(benchmark::State& state)
         big.image.RecolorData(big.tables[j++ % big.tables.size()], out);
         benchmark::DoNotOptimize(out.data());
     }
-    SetImageBytes(state, big.image.m_data.size());
+    SetImageBytes(state, big.image.Data().size());
 }
 BENCHMARK(BM_RecolorRunByRun)->Unit(benchmark::kMillisecond);
 
@@ -93,14 +93,14 @@ BENCHMARK(BM_RecolorRunByRun)->Unit(benchmark::kMillisecond);
 void BM_RecolorRunsKernel(benchmark::State& state)
 {
     const BigImage& big = LoadBigImage();
-    const std::vector<ValueMap> maps = MakeValueMaps(big.image.m_paletteKind, big.tables);
-    ByteBuffer out(RecoloredRunsBound(big.image.m_data.size()));
+    const std::vector<ValueMap> maps = MakeValueMaps(big.image.GetPaletteKind(), big.tables);
+    ByteBuffer out(RecoloredRunsBound(big.image.Data().size()));
     std::size_t j = 0;
     for (auto _ : state) {
-        RecolorRuns(big.image.m_data.data(), big.image.m_data.size(), maps[j++ % maps.size()].values, out.data());
+        RecolorRuns(big.image.Data().data(), big.image.Data().size(), maps[j++ % maps.size()].values, out.data());
         benchmark::DoNotOptimize(out.data());
     }
-    SetImageBytes(state, big.image.m_data.size());
+    SetImageBytes(state, big.image.Data().size());
 }
 BENCHMARK(BM_RecolorRunsKernel)->Unit(benchmark::kMillisecond);
 
@@ -115,14 +115,14 @@ void BM_KernelOnDither(benchmark::State& state, RunKernel kernel, bool available
         return;
     }
     static const BigImage dither = LoadWorkloadImage(SweepWorkload(SweepMix{true, 60, 100}));
-    const std::vector<ValueMap> maps = MakeValueMaps(dither.image.m_paletteKind, dither.tables);
-    ByteBuffer out(RecoloredRunsBound(dither.image.m_data.size()));
+    const std::vector<ValueMap> maps = MakeValueMaps(dither.image.GetPaletteKind(), dither.tables);
+    ByteBuffer out(RecoloredRunsBound(dither.image.Data().size()));
     std::size_t j = 0;
     for (auto _ : state) {
-        kernel(dither.image.m_data.data(), dither.image.m_data.size(), maps[j++ % maps.size()].values, out.data());
+        kernel(dither.image.Data().data(), dither.image.Data().size(), maps[j++ % maps.size()].values, out.data());
         benchmark::DoNotOptimize(out.data());
     }
-    SetImageBytes(state, dither.image.m_data.size());
+    SetImageBytes(state, dither.image.Data().size());
 }
 BENCHMARK_CAPTURE(BM_KernelOnDither, portable, RecolorRunsPortable, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KernelOnDither, shuffle, shuffle_recolor::RecolorRuns, shuffle_recolor::Available())
@@ -135,13 +135,14 @@ BENCHMARK_CAPTURE(BM_KernelOnDither, wide, wide_recolor::RecolorRuns, wide_recol
 void BM_BuildFilesInOrder(benchmark::State& state)
 {
     const BigImage& big = LoadBigImage();
-    CRecolorPlan plan(big.image, big.tables);
+    CRecolorPlan plan(big.image.Header(), big.image.Data(), big.image.GetPaletteKind(),
+                      MakeValueMaps(big.image.GetPaletteKind(), big.tables));
     std::size_t j = 0;
     for (auto _ : state) {
         plan.BuildFile(big.tables[j++ % big.tables.size()]);
         benchmark::DoNotOptimize(plan.File().data());
     }
-    SetImageBytes(state, big.image.m_data.size());
+    SetImageBytes(state, big.image.Data().size());
 }
 BENCHMARK(BM_BuildFilesInOrder)->Iterations(640)->Unit(benchmark::kMillisecond);
 
@@ -150,7 +151,8 @@ BENCHMARK(BM_BuildFilesInOrder)->Iterations(640)->Unit(benchmark::kMillisecond);
 void BM_BuildFilesInOrderCold(benchmark::State& state)
 {
     const BigImage& big = LoadBigImage();
-    CRecolorPlan plan(big.image, big.tables);
+    CRecolorPlan plan(big.image.Header(), big.image.Data(), big.image.GetPaletteKind(),
+                      MakeValueMaps(big.image.GetPaletteKind(), big.tables));
     std::vector<std::uint8_t> sweep(32 << 20);
     std::size_t j = 0;
     for (auto _ : state) {
@@ -162,7 +164,7 @@ void BM_BuildFilesInOrderCold(benchmark::State& state)
         plan.BuildFile(big.tables[j++ % big.tables.size()]);
         benchmark::DoNotOptimize(plan.File().data());
     }
-    SetImageBytes(state, big.image.m_data.size());
+    SetImageBytes(state, big.image.Data().size());
 }
 BENCHMARK(BM_BuildFilesInOrderCold)->Iterations(640)->Unit(benchmark::kMillisecond);
 
@@ -170,10 +172,11 @@ void BM_BuildPlan(benchmark::State& state)
 {
     const BigImage& big = LoadBigImage();
     for (auto _ : state) {
-        CRecolorPlan plan(big.image, big.tables);
+        CRecolorPlan plan(big.image.Header(), big.image.Data(), big.image.GetPaletteKind(),
+                      MakeValueMaps(big.image.GetPaletteKind(), big.tables));
         benchmark::DoNotOptimize(&plan);
     }
-    SetImageBytes(state, big.image.m_data.size());
+    SetImageBytes(state, big.image.Data().size());
 }
 BENCHMARK(BM_BuildPlan)->Unit(benchmark::kMillisecond);
 

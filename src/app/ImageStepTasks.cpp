@@ -1,7 +1,6 @@
 #include "app/ImageStepTasks.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -19,19 +18,9 @@ constexpr std::uint64_t kBytesPerPair = 64 * 1024;
 // Tasks per worker: more evens out the end of the step, fewer builds fewer
 // plans of the same image.
 constexpr std::uint64_t kTasksPerWorker = 1;
-// The memory target's fixed part, what the program itself takes of it, the
-// growth of an output file over its image (single pixels that grow) and
-// the cost of a listed position, as the one-plan budget counts them.
-constexpr std::size_t kTargetExtra = std::size_t{16} << 20;
-constexpr std::size_t kProgramBytes = std::size_t{8} << 20;
-constexpr std::size_t kBytesPerPosition = 4;
-// Each worker's own share beside its file: its thread, its table plan and
-// its allocator's spare.
-constexpr std::size_t kWorkerBytes = std::size_t{256} << 10;
-
 bool SameBytes(const CPcxImage& a, const CPcxImage& b)
 {
-    return a.m_header == b.m_header && a.m_data == b.m_data;
+    return a.Header() == b.Header() && a.Data() == b.Data();
 }
 
 // Only images with the same bytes can be one file; the file system then
@@ -40,7 +29,7 @@ bool SameBytes(const CPcxImage& a, const CPcxImage& b)
 bool SameFile(const CPcxImage& a, const CPcxImage& b)
 {
     std::error_code error;
-    const bool same = std::filesystem::equivalent(NativePath(a.m_name), NativePath(b.m_name), error);
+    const bool same = std::filesystem::equivalent(NativePath(a.Name()), NativePath(b.Name()), error);
     return same || error;
 }
 
@@ -52,7 +41,7 @@ std::vector<std::vector<std::uint32_t>> SameOutputGroups(const std::vector<CPcxI
     std::multimap<std::size_t, std::size_t> groupsBySize;
     for (std::uint32_t i = 0; i < images.size(); ++i) {
         const CPcxImage& image = images[i];
-        auto [begin, end] = groupsBySize.equal_range(image.m_data.size());
+        auto [begin, end] = groupsBySize.equal_range(image.Data().size());
         auto same = std::find_if(begin, end, [&](const auto& entry) {
             const CPcxImage& first = images[groups[entry.second].front()];
             return SameBytes(first, image) && SameFile(first, image);
@@ -60,7 +49,7 @@ std::vector<std::vector<std::uint32_t>> SameOutputGroups(const std::vector<CPcxI
         if (same != end) {
             groups[same->second].push_back(i);
         } else {
-            groupsBySize.emplace(image.m_data.size(), groups.size());
+            groupsBySize.emplace(image.Data().size(), groups.size());
             groups.push_back({i});
         }
     }
@@ -91,7 +80,7 @@ unsigned ImageStepWorkers(unsigned cpus, const std::vector<CPcxImage>& images, s
 {
     std::uint64_t work = 0;
     for (const CPcxImage& image : images) {
-        work += tableCount * (1 + (image.m_header.size() + image.m_data.size()) / kBytesPerPair);
+        work += tableCount * (1 + (image.Header().size() + image.Data().size()) / kBytesPerPair);
     }
     return static_cast<unsigned>(std::clamp<std::uint64_t>(work / kPairsPerWorker, 1, std::max(cpus, 1u)));
 }
@@ -104,53 +93,4 @@ std::uint32_t TableRunsPerGroup(unsigned workers, std::size_t groups, std::uint3
     const std::uint64_t wanted = workers * kTasksPerWorker;
     const std::uint64_t runs = (wanted + groups - 1) / groups;
     return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(runs, 1, std::max<std::uint32_t>(tableCount, 1)));
-}
-
-std::size_t WorkerPositionBudget(unsigned workers, std::size_t largestFile)
-{
-    // Shared: the image and the program. Each worker: its output file, up
-    // to a quarter longer than the image, and its positions.
-    const std::size_t target = (workers + std::size_t{2}) * largestFile + kTargetExtra;
-    const std::size_t used = largestFile + kProgramBytes + workers * (largestFile + largestFile / 4);
-    return target > used ? std::max<std::size_t>((target - used) / workers / kBytesPerPosition, 1) : 1;
-}
-
-std::size_t SharedPositionBudget(const SharedIndexSizes& sizes, std::size_t growth)
-{
-    const unsigned workers = sizes.workers;
-    const std::size_t largestFile = sizes.largestFile;
-    const std::size_t images = sizes.images;
-    // Shared: the image, the program and the indexes. Each worker: its
-    // output file and its own share. A position costs as in one plan: its
-    // two bytes, and two for its place in a spliced block's output, which
-    // a worker works out only for the blocks its tables splice.
-    const std::size_t target = (workers + std::size_t{2}) * largestFile + kTargetExtra;
-    const std::size_t used = largestFile + kProgramBytes + workers * (largestFile + growth + kWorkerBytes);
-    const std::size_t indexes = std::max<std::size_t>(std::min<std::size_t>(images, workers), 1);
-    return target > used ? std::max<std::size_t>((target - used) / indexes / kBytesPerPosition, 1) : 1;
-}
-
-std::size_t GrowthBound(const CPcxImage& image, const std::vector<ValueMap>& maps)
-{
-    if (image.IsUncompressed()) {
-        return 0;
-    }
-    std::array<std::size_t, 256> singles{};
-    const std::vector<std::uint8_t>& data = image.m_data;
-    for (std::size_t at = 0; at < data.size(); ++at) {
-        if (data[at] >= 0xC0) {
-            ++at;
-        } else {
-            ++singles[data[at]];
-        }
-    }
-    std::size_t most = 0;
-    for (const ValueMap& map : maps) {
-        std::size_t growth = 0;
-        for (std::size_t v = 0; v < 0xC0; ++v) {
-            growth += map.values[v] >= 0xC0 ? singles[v] : 0;
-        }
-        most = std::max(most, growth);
-    }
-    return most;
 }

@@ -6,26 +6,11 @@
 // from the last. Used by CRemapOutput::ApplyTables.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
-#include <optional>
 #include <vector>
 
-#include "pcx/PositionIndex.h"
-#include "pcx/ValueMap.h"
-
 class CPcxImage;
-
-/// The position index of one image whose tables are cut into runs, shared
-/// by the plans of those runs: made by the first worker that needs it
-/// (std::call_once), dropped when `users`, the tasks that use it, are done.
-struct SharedIndex {
-    std::once_flag once;
-    std::optional<CPositionIndex> index;
-    std::atomic<std::uint32_t> users{0};
-};
 
 /// The tables [firstTable, endTable) of each image of `images`, image by
 /// image: the pairs (images[0], firstTable) ... (images.back(), endTable - 1).
@@ -55,29 +40,3 @@ unsigned ImageStepWorkers(unsigned cpus, const std::vector<CPcxImage>& images, s
 /// Returns how many runs each group's tables are cut into, so that
 /// `workers` workers find enough tasks to stay busy until the end.
 std::uint32_t TableRunsPerGroup(unsigned workers, std::size_t groups, std::uint32_t tableCount);
-
-/// Returns the position budget of each worker's plans (CPositionIndex::
-/// Limits), so that `workers` plans at once keep the job within its memory
-/// target: (workers + 2) times the largest image file, `largestFile`
-/// bytes, and 16 MB. At least 1: 0 would mean the one-plan default.
-std::size_t WorkerPositionBudget(unsigned workers, std::size_t largestFile);
-
-/// The sizes of a job whose images' tables are cut into runs that share
-/// their image's position index.
-struct SharedIndexSizes {
-    unsigned workers = 1;         ///< the workers that run at once
-    std::size_t largestFile = 0;  ///< the bytes of the largest image file
-    std::size_t images = 1;       ///< the images, each with its index
-};
-
-/// Returns the position budget of each shared index of a job of `sizes`, so
-/// that the indexes and the workers' output files keep the job within its
-/// memory target; `growth` is the most an output file grows over its image
-/// (GrowthBound). At least 1.
-std::size_t SharedPositionBudget(const SharedIndexSizes& sizes, std::size_t growth);
-
-/// Returns how many bytes longer than the image an output file of one of
-/// `maps` (made for the image's kind) can be: one per single pixel byte
-/// that the map gives a value of 0xC0 or more, which then takes a run.
-/// 0 for an uncompressed image, whose pixels stay bytes.
-std::size_t GrowthBound(const CPcxImage& image, const std::vector<ValueMap>& maps);

@@ -81,7 +81,7 @@ bool CRemapJob::LoadImages()
     for (const std::string& name : m_imageNames) {
         CPcxImage image(name);
         image.Load();
-        if (image.m_valid) {
+        if (image.IsValid()) {
             m_images.push_back(std::move(image));
         } else {
             allLoaded = false;

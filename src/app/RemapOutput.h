@@ -11,14 +11,11 @@
 
 #include "app/RemapJob.h"
 #include "palette/PaletteKind.h"
-#include "pcx/RecolorPlan.h"
-#include "pcx/ValueMap.h"
+#include "pcx/ImageRecolor.h"
 #include "tables/RemapTable.h"
 
 class CReplaceOption;
 class CStepMarker;
-struct SharedIndex;
-struct SharedIndexSizes;
 
 /// The output stage. Shares the job's option objects.
 class CRemapOutput : public CRemapJob {
@@ -55,18 +52,12 @@ public:
     using MapsByKind = std::array<std::optional<std::vector<ValueMap>>, kPaletteKinds>;
 
 private:
-    /// Writes the pairs of image `i` and tables [firstTable, endTable),
-    /// through a plan of its own or, given `shared`, one that shares its
-    /// index (or, when the index was not worth learning, one without);
+    /// Writes the pairs of image `i` and tables [firstTable, endTable) for
+    /// a job of `shape`, sharing the image's index in `shared` when given;
     /// with a `marker`, on a worker. Returns false when the marker ends it.
     bool WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, std::uint32_t endTable,
-                         const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
-                         const SharedIndex* shared, CStepMarker* marker) const;
-    /// Learns the index of image `i` in `shared` on first use, where it
-    /// pays for the image's tables, which `sharers` workers share, within
-    /// the budget of the job's `sizes`.
-    void LearnSharedIndex(std::uint32_t i, const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
-                          const SharedIndexSizes& sizes, unsigned sharers, SharedIndex& shared) const;
+                         const MapsByKind& mapsByKind, const ImageStepShape& shape, CSharedIndex* shared,
+                         CStepMarker* marker) const;
 
     std::vector<CRemapTable> m_tables;
     bool m_verbose = false;

@@ -19,25 +19,6 @@ const std::string kExtension = ".pcx";
 
 using UsedValues = std::array<bool, 256>;
 
-// Every pixel value of the run stream, as the recolouring reads it: the
-// value of a run counts even when the run has length 0.
-UsedValues PixelValues(const std::vector<std::uint8_t>& data)
-{
-    UsedValues used{};
-    for (std::size_t pos = 0; pos < data.size();) {
-        if (data[pos] < 0xC0) {
-            used[data[pos]] = true;
-            pos += 1;
-        } else {
-            if (pos + 1 < data.size()) {
-                used[data[pos + 1]] = true;
-            }
-            pos += 2;
-        }
-    }
-    return used;
-}
-
 const char* PaletteWord(PaletteKind kind)
 {
     return kind == PaletteKind::Dos ? "dos" : "win";
@@ -53,7 +34,7 @@ std::string HexIndex(std::uint32_t index)
 // The image's pixel values whose colours `target` lacks, as "0x20 0x28".
 std::string MissingColors(const CPcxImage& image, const UsedValues& used, PaletteKind target)
 {
-    const CrossPaletteMap& carry = GetCrossPaletteMap(image.m_paletteKind, target);
+    const CrossPaletteMap& carry = GetCrossPaletteMap(image.GetPaletteKind(), target);
     std::string missing;
     for (std::uint32_t value = 0; value < used.size(); ++value) {
         if (used[value] && carry[value] == kColorNotFound) {
@@ -93,7 +74,7 @@ void LoadImage(CheckedImage& checked, CFindingList& findings)
         checked.image.Load();
         printed = console.Text();
     }
-    checked.loaded = checked.image.m_valid;
+    checked.loaded = checked.image.IsValid();
     if (checked.loaded) {
         return;
     }
@@ -112,10 +93,10 @@ void LoadImage(CheckedImage& checked, CFindingList& findings)
 void CheckRefusals(CheckedImage& checked, const std::vector<PlannedOption>& plan, const COptionFileCheck& options,
                    CFindingList& findings)
 {
-    const UsedValues used = PixelValues(checked.image.m_data);
+    const UsedValues used = checked.image.PixelValues();
     for (const PlannedOption& planned : plan) {
         const PaletteKind target = planned.option->GetPaletteKind();
-        if (target == checked.image.m_paletteKind || planned.count == 0) {
+        if (target == checked.image.GetPaletteKind() || planned.count == 0) {
             continue;
         }
         const std::string missing = MissingColors(checked.image, used, target);
@@ -123,7 +104,7 @@ void CheckRefusals(CheckedImage& checked, const std::vector<PlannedOption>& plan
             checked.refusedBy.insert(planned.option);
             findings.Error(checked.name, 0,
                            TableRange(planned) + " of " + DescribeOption(planned, options) +
-                               " will refuse this image: it is a " + PaletteWord(checked.image.m_paletteKind) +
+                               " will refuse this image: it is a " + PaletteWord(checked.image.GetPaletteKind()) +
                                " image with colors that the " + PaletteWord(target) + " palette lacks (" + missing +
                                "), so those outputs are not written");
         }

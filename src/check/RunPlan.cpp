@@ -90,7 +90,7 @@ const PlannedOption* OptionOfTable(const std::vector<PlannedOption>& plan, std::
 
 void PrintImage(std::ostream& out, const CheckedImage& image, const std::vector<PlannedOption>& plan)
 {
-    out << "  " << image.name << " (" << PaletteWord(image.image.m_paletteKind) << " palette) ->";
+    out << "  " << image.name << " (" << PaletteWord(image.image.GetPaletteKind()) << " palette) ->";
     const std::uint64_t total = TotalTables(plan);
     if (total == 0) {
         out << " no output\n";
@@ -101,7 +101,7 @@ void PrintImage(std::ostream& out, const CheckedImage& image, const std::vector<
         const PlannedOption* planned = OptionOfTable(plan, table);
         if (image.refusedBy.count(planned->option) != 0) {
             out << " (refused)";
-        } else if (planned->option->GetPaletteKind() != image.image.m_paletteKind) {
+        } else if (planned->option->GetPaletteKind() != image.image.GetPaletteKind()) {
             out << " (" << PaletteWord(planned->option->GetPaletteKind()) << " palette)";
         }
     }

@@ -67,8 +67,8 @@ void CFileBuilder::Build(const CPositionIndex& index, const ValueMap& map, const
         BuildRunByRun(index.Data(), index.Size(), index.Uncompressed(), map);
         return;
     }
-    const double rebuildCost = RebuildCost(index, plan);
-    if (m_patchable && plan.lengthChanges == m_layout.lengthChanges && PatchCost(index, map) <= rebuildCost) {
+    const double rebuildCost = PlanRebuild(index, plan);
+    if (m_patchable && plan.lengthChanges == m_layout.lengthChanges && PlanPatch(index, map) <= rebuildCost) {
         PatchInPlace(index);
         m_lastWay = Way::Patched;
     } else {
@@ -103,7 +103,7 @@ void CFileBuilder::BuildRunByRun(const std::uint8_t* data, std::size_t size, boo
 // A block whose runs change length goes through the kernel; any other is
 // copied and patched, unless it has so many values to patch that the
 // kernel is cheaper.
-double CFileBuilder::RebuildCost(const CPositionIndex& index, const TablePlan& plan)
+double CFileBuilder::PlanRebuild(const CPositionIndex& index, const TablePlan& plan)
 {
     const std::size_t blocks = index.Blocks();
     m_blockByKernel.assign(blocks, 0);
@@ -172,9 +172,7 @@ void CFileBuilder::PatchBlock(const CPositionIndex& index, std::size_t block, co
     }
 }
 
-// Lists the slots whose values differ from the file's and returns the cost
-// of writing them in place.
-double CFileBuilder::PatchCost(const CPositionIndex& index, const ValueMap& map)
+double CFileBuilder::PlanPatch(const CPositionIndex& index, const ValueMap& map)
 {
     m_changes.clear();
     for (std::size_t slot = 0; slot < index.Slots(); ++slot) {

@@ -66,9 +66,13 @@ private:
         std::vector<LengthChange> lengthChanges;
     };
 
-    double RebuildCost(const CPositionIndex& index, const TablePlan& plan);
+    /// Chooses for each block whether Rebuild runs the kernel on it
+    /// (m_blockByKernel) and returns the estimated cost of that rebuild.
+    double PlanRebuild(const CPositionIndex& index, const TablePlan& plan);
     void Rebuild(const CPositionIndex& index, const ValueMap& map, const TablePlan& plan);
-    double PatchCost(const CPositionIndex& index, const ValueMap& map);
+    /// Lists the slots whose values differ from the file's (m_changes) and
+    /// returns the estimated cost of PatchInPlace writing them.
+    double PlanPatch(const CPositionIndex& index, const ValueMap& map);
     void PatchInPlace(const CPositionIndex& index);
     const std::uint16_t* OutputPositions(const CPositionIndex& index, std::size_t block, std::size_t slot);
     bool OutputPositionsKnown(std::size_t block, std::size_t slot) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "pcx/MemoryTarget.h"
 #include "pcx/PcxFormat.h"
 #include "pcx/RunStream.h"
 #include "pcx/TablePlan.h"
@@ -207,7 +208,7 @@ bool IndexPaysOff(const std::uint8_t* data, std::size_t size, bool uncompressed,
     }
     const Sample sample = TakeSample(data, size, uncompressed, CPositionIndex::BlockSizeOf(limits));
     const std::size_t budget =
-        limits.positionBudget != 0 ? limits.positionBudget : CPositionIndex::DefaultPositionBudget(size);
+        limits.positionBudget != 0 ? limits.positionBudget : memory_target::DefaultPositionBudget(size);
     const Listing listing = ListingOf(sample, maps, budget);
     ValueSet present{};
     for (std::size_t v = 0; v < 256; ++v) {

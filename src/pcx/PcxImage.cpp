@@ -1,20 +1,15 @@
 #include "pcx/PcxImage.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <fstream>
 
 #include <boost/regex.hpp>
 
 #include "base/Console.h"
 #include "base/FileType.h"
-#include "base/NativePath.h"
 #include "palette/Palette.h"
+#include "pcx/OutputFile.h"
 #include "pcx/PcxEncoding.h"
-#include "pcx/RecolorPlan.h"
 #include "pcx/PcxFormat.h"
 #include "pcx/ValueMap.h"
 #include "tables/RemapTable.h"
@@ -23,56 +18,18 @@ using namespace pcx_format;
 
 namespace {
 
-const char* PaletteWord(PaletteKind kind)
+// All outputs of an image share the stem, so the pattern is matched once per
+// image rather than once per table.
+std::string OutputStem(const std::string& name)
 {
-    return kind == PaletteKind::Dos ? "dos" : "win";
-}
-
-// Removes what a failed write left behind, but never a device or a link.
-void RemovePartialFile(const std::string& name)
-{
-    std::error_code error;
-    const std::filesystem::path path = NativePath(name);
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
-        std::filesystem::remove(path, error);
-    }
-}
-
-// A pair is refused before its file is opened, so an existing file of that
-// name stays as it was.
-void ReportMissingColors(const std::string& outputName, PaletteKind kind)
-{
-    PrintError("cannot write " + outputName + ": the image uses colors that the " + PaletteWord(kind) +
-               " palette lacks.");
-}
-
-// Writes the pieces that `write` hands to its sink, in order, as one file:
-// an unbuffered C stream gives each piece to the system at once, where a
-// file stream's buffer would cut it into pieces of its own size (4 KB
-// under WebAssembly, a call each). A failed write leaves no partial file.
-// "could write image file." lacks its "not" but stays as it is: scripts
-// match the text (docs/HACKING.md).
-void WriteFilePieces(const std::string& outputName, const std::function<void(const CRecolorPlan::PieceSink&)>& write)
-{
-    std::FILE* file = std::fopen(outputName.c_str(), "wb");
-    if (file == nullptr) {
-        PrintError("could write image file.");
-        return;
-    }
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    bool written = true;
-    write([&](const std::uint8_t* bytes, std::size_t size) {
-        written = written && std::fwrite(bytes, 1, size, file) == size;
-    });
-    if (std::fclose(file) != 0 || !written) {
-        PrintError("could write image file.");
-        RemovePartialFile(outputName);
-    }
+    static const boost::regex pattern("(.*).pcx$");
+    boost::smatch match;
+    return boost::regex_match(name, match, pattern) ? match[1].str() : name;
 }
 
 }  // namespace
 
-CPcxImage::CPcxImage(std::string name) : m_name(std::move(name))
+CPcxImage::CPcxImage(std::string name) : m_name(std::move(name)), m_stem(OutputStem(m_name))
 {
 }
 
@@ -179,20 +136,7 @@ bool CPcxImage::DetectPalette(const std::uint8_t* palette)
 
 std::string CPcxImage::OutputName(std::uint32_t tableIndex) const
 {
-    return OutputStem() + "_" + std::to_string(tableIndex) + ".pcx";
-}
-
-// All outputs of an image share the stem, so the pattern is matched once per
-// name rather than once per table.
-const std::string& CPcxImage::OutputStem() const
-{
-    if (m_stemName != m_name) {
-        static const boost::regex pattern("(.*).pcx$");
-        boost::smatch match;
-        m_stem = boost::regex_match(m_name, match, pattern) ? match[1].str() : m_name;
-        m_stemName = m_name;
-    }
-    return m_stem;
+    return m_stem + "_" + std::to_string(tableIndex) + ".pcx";
 }
 
 bool CPcxImage::IsUncompressed() const
@@ -200,12 +144,22 @@ bool CPcxImage::IsUncompressed() const
     return IsUncompressedHeader(m_header);
 }
 
+std::array<bool, 256> CPcxImage::PixelValues() const
+{
+    return ::PixelValues(m_data.data(), m_data.size(), IsUncompressed());
+}
+
+std::size_t CPcxImage::FileSize() const
+{
+    return m_header.size() + m_data.size() + kTrailerSize;
+}
+
 // The refusal is settled before any byte is written: only a map between two
 // palettes lacks colours, and only then are the image's values looked at.
 bool CPcxImage::RecolorData(const CRemapTable& table, std::vector<std::uint8_t>& out) const
 {
     const ValueMap map = MakeValueMap(m_paletteKind, table);
-    if (map.missing.any() && map.Refuses(PixelValues(m_data.data(), m_data.size(), IsUncompressed()))) {
+    if (map.missing.any() && map.Refuses(PixelValues())) {
         return false;
     }
     const std::size_t base = out.size();
@@ -226,17 +180,7 @@ void CPcxImage::WriteRecolored(std::uint32_t tableIndex, const CRemapTable& tabl
     }
     const PaletteBlock& palette = GetPaletteBlock(table.m_paletteKind);
     file.insert(file.end(), palette.begin(), palette.end());
-    WriteFilePieces(OutputName(tableIndex), [&](const CRecolorPlan::PieceSink& sink) {
-        CRecolorPlan::HandOverInPieces(file.data(), file.size(), sink);
-    });
+    WriteOutputFile(OutputName(tableIndex),
+                    [&](const PieceSink& sink) { HandOverInPieces(file.data(), file.size(), sink); });
 }
 
-void CPcxImage::WriteRecolored(std::uint32_t tableIndex, const ValueMap& map, CRecolorPlan& plan) const
-{
-    if (plan.Refuses(map)) {
-        ReportMissingColors(OutputName(tableIndex), map.paletteKind);
-        return;
-    }
-    WriteFilePieces(OutputName(tableIndex),
-                    [&](const CRecolorPlan::PieceSink& sink) { plan.WriteFile(map, sink); });
-}

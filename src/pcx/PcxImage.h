@@ -5,15 +5,15 @@
 // The file layout is that of PcxFormat.h.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "palette/PaletteKind.h"
 
-class CRecolorPlan;
 struct CRemapTable;
-struct ValueMap;
 
 /// A loaded image; a plain value type.
 class CPcxImage {
@@ -23,25 +23,36 @@ public:
     explicit CPcxImage(std::string name);
 
     /// Tests the name, reads the whole file and hands it to LoadBytes.
-    /// Prints one "Error: " line and clears m_valid on the first failure.
+    /// Prints one "Error: " line and makes the image invalid on the first
+    /// failure.
     void Load();
     /// Runs the header, marker and palette tests on the bytes of a file and
-    /// stores header and data. Prints one "Error: " line and clears m_valid
-    /// on the first failure.
+    /// stores header and data. Prints one "Error: " line and makes the image
+    /// invalid on the first failure.
     void LoadBytes(std::vector<std::uint8_t> bytes);
     /// Returns true iff the 768 bytes at `palette` equal a built-in palette;
-    /// sets m_paletteKind to Dos on a DOS match (DOS wins over Windows).
+    /// makes the image's kind Dos on a DOS match (DOS wins over Windows).
     bool DetectPalette(const std::uint8_t* palette);
 
+    /// The name the image was made with, as given.
+    const std::string& Name() const { return m_name; }
+    /// Returns false iff loading failed.
+    bool IsValid() const { return m_valid; }
+    /// The palette the image's file carries; Win until a DOS palette is found.
+    PaletteKind GetPaletteKind() const { return m_paletteKind; }
+    /// The 128 header bytes as read; empty until loaded.
+    const std::vector<std::uint8_t>& Header() const { return m_header; }
+    /// The pixel bytes as read, run-length encoded unless IsUncompressed().
+    const std::vector<std::uint8_t>& Data() const { return m_data; }
+    /// Returns the length of the image's file: header, data, marker and
+    /// palette.
+    std::size_t FileSize() const;
+
     /// Writes the image recoloured by `table` as NAME_INDEX.pcx beside the
-    /// input, in pieces of half CRecolorPlan::kPieceSize. Failures print one
-    /// "Error: " line and leave no partial file.
+    /// input, in pieces of half kPieceSize (OutputFile.h). Failures print
+    /// one "Error: " line and leave no partial file.
     void WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const;
-    /// The same for the table of `map`, with the file written by `plan`
-    /// (see CRecolorPlan), which may keep it for the next table.
-    /// REQUIRES: `plan` was made from this image's header, data and kind.
-    void WriteRecolored(std::uint32_t tableIndex, const ValueMap& map, CRecolorPlan& plan) const;
-    /// Appends m_data with every pixel remapped through `table` to `out`:
+    /// Appends the data with every pixel remapped through `table` to `out`:
     /// run by run for a run-length-encoded image, byte for byte for an
     /// uncompressed one (see IsUncompressed). Returns false when a pixel's
     /// colour has no index in the table's palette (`out` is then
@@ -50,24 +61,24 @@ public:
     /// Returns true iff the header's encoding byte is 0: every data byte is
     /// then one pixel, as tools write PCX files without compression.
     bool IsUncompressed() const;
+    /// Returns which of the 256 values the image's pixels hold: the value
+    /// bytes of its runs or, when IsUncompressed(), every data byte.
+    std::array<bool, 256> PixelValues() const;
 
     /// Returns the output name for `tableIndex`: the name without ".pcx",
     /// then "_", the index in decimal and ".pcx".
+    /// Workers call it at once: the stem is worked out with the image.
     std::string OutputName(std::uint32_t tableIndex) const;
-
-    std::string m_name;
-    bool m_valid = true;
-    PaletteKind m_paletteKind = PaletteKind::Win;
-    std::vector<std::uint8_t> m_header;
-    std::vector<std::uint8_t> m_data;
 
 private:
     bool HeaderIsSupported(const std::vector<std::uint8_t>& bytes);
     void Reject(const std::string& message);
-    const std::string& OutputStem() const;
 
-    /// The output stem of m_stemName, kept while the name stays the same;
-    /// both empty fit the empty name.
-    mutable std::string m_stemName;
-    mutable std::string m_stem;
+    std::string m_name;
+    /// The name without ".pcx", which every output name starts with.
+    std::string m_stem;
+    bool m_valid = true;
+    PaletteKind m_paletteKind = PaletteKind::Win;
+    std::vector<std::uint8_t> m_header;
+    std::vector<std::uint8_t> m_data;
 };

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "pcx/ByteBuffer.h"
-#include "pcx/PcxFormat.h"
+#include "pcx/MemoryTarget.h"
 
 using namespace run_stream;
 
@@ -12,15 +12,6 @@ namespace {
 
 // A block's output is at most twice as long, so it keeps 16-bit offsets.
 constexpr std::size_t kMaxBlockSize = 32767;
-
-// What the memory target leaves for the index: three times the image file
-// and 16 MB, less the data, an output file a quarter longer than the data
-// (single pixels that grow) and the program itself. Each position costs two
-// bytes, and two more for its place in a spliced block's output.
-constexpr std::size_t kMegabyte = std::size_t{1} << 20;
-constexpr std::size_t kTargetExtra = 16 * kMegabyte;
-constexpr std::size_t kProgramBytes = 8 * kMegabyte;
-constexpr std::size_t kBytesPerPosition = 4;
 
 // The values that some map changes. Short runs below 0xC0 shrink whatever
 // the map; the index lists them when it finds them.
@@ -37,13 +28,6 @@ ValueSet MappedValues(const std::vector<ValueMap>& maps)
 
 }  // namespace
 
-std::size_t CPositionIndex::DefaultPositionBudget(std::size_t size)
-{
-    const std::size_t target = 3 * (size + pcx_format::kMinimumFileSize) + kTargetExtra;
-    const std::size_t used = size + size + size / 4 + kProgramBytes;
-    return target > used ? (target - used) / kBytesPerPosition : 0;
-}
-
 std::size_t CPositionIndex::BlockSizeOf(const Limits& limits)
 {
     return std::min(std::max<std::size_t>(limits.blockSize, 2), kMaxBlockSize);
@@ -53,7 +37,7 @@ CPositionIndex::CPositionIndex(const std::uint8_t* data, std::size_t size, bool 
                                const std::vector<ValueMap>& maps, Limits limits)
     : m_data(data), m_size(size), m_uncompressed(uncompressed)
 {
-    const std::size_t budget = limits.positionBudget != 0 ? limits.positionBudget : DefaultPositionBudget(size);
+    const std::size_t budget = limits.positionBudget != 0 ? limits.positionBudget : memory_target::DefaultPositionBudget(size);
     CutBlocks(BlockSizeOf(limits));
     // Usually one pass both counts and lists the values the tables map
     // elsewhere. A second pass chooses and lists afresh when they do not fit

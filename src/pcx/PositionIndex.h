@@ -10,9 +10,9 @@
 // kShortRun, kLongRun); the kinds of one value are adjacent.
 //
 // Only values that some table changes are listed, and only as many as the
-// position budget allows: by default what the memory target of a job (three
-// times the image file and 16 MB) leaves beside the image, its output file
-// and the program. When they do not all fit, the values that the most
+// position budget allows: by default what the memory target of one plan
+// (MemoryTarget.h) leaves beside the image, its output file and the
+// program. When they do not all fit, the values that the most
 // tables change are listed first. Every value is counted, listed or not.
 #pragma once
 
@@ -50,7 +50,8 @@ public:
     /// them small to reach block edges and unlisted values.
     struct Limits {
         std::size_t blockSize = 32767;  ///< Most bytes per block, 2 to 32767.
-        /// Most positions listed; 0 means by the memory target.
+        /// Most positions listed; 0 means by the memory target of one plan
+        /// (memory_target::DefaultPositionBudget).
         std::size_t positionBudget = 0;
         /// A plan learns its index only where that is estimated to pay
         /// (IndexPaysOff) unless this is set; tests set it to reach every
@@ -71,9 +72,6 @@ public:
     CPositionIndex(const std::uint8_t* data, std::size_t size, bool uncompressed, const std::vector<ValueMap>& maps,
                    Limits limits);
 
-    /// Returns the positions a job of `size` data bytes may list by the
-    /// memory target.
-    static std::size_t DefaultPositionBudget(std::size_t size);
     /// Returns the block size that `limits` give.
     static std::size_t BlockSizeOf(const Limits& limits);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "pcx/IndexWorth.h"
-#include "pcx/PcxImage.h"
 #include "pcx/RunStream.h"
 #include "tables/RemapTable.h"
 
@@ -53,12 +52,6 @@ CRecolorPlan::CRecolorPlan(const std::vector<std::uint8_t>& header, const CPosit
 {
 }
 
-CRecolorPlan::CRecolorPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables, Limits limits)
-    : CRecolorPlan(image.m_header, image.m_data, image.m_paletteKind, MakeValueMaps(image.m_paletteKind, tables),
-                   limits)
-{
-}
-
 bool CRecolorPlan::BuildFile(const ValueMap& map)
 {
     if (Refuses(map)) {
@@ -97,14 +90,6 @@ void CRecolorPlan::WriteFile(const ValueMap& map, const PieceSink& sink)
     }
     BuildFile(map);
     HandOverInPieces(File().data(), File().size(), sink);
-}
-
-void CRecolorPlan::HandOverInPieces(const std::uint8_t* bytes, std::size_t size, const PieceSink& sink)
-{
-    constexpr std::size_t kHalfPiece = kPieceSize / 2;
-    for (std::size_t at = 0; at < size; at += kHalfPiece) {
-        sink(bytes + at, std::min(kHalfPiece, size - at));
-    }
 }
 
 // Each piece is a stretch of whole runs of the stream, recoloured by the

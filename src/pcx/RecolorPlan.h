@@ -9,24 +9,24 @@
 //
 // Memory: the index takes two bytes per listed position and two more for
 // its output position once needed, sized by the memory target of a job
-// (see CPositionIndex), plus the output file. Used by
-// CRemapOutput::ApplyTables through CPcxImage::WriteRecolored.
+// (see CPositionIndex), plus the output file. Made for each image, and
+// each run of its tables, by CImageRecolor (ImageRecolor.h), which chooses
+// how it gets its index.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "palette/PaletteKind.h"
 #include "pcx/ByteBuffer.h"
 #include "pcx/FileBuilder.h"
+#include "pcx/OutputFile.h"
 #include "pcx/PositionIndex.h"
 #include "pcx/TablePlan.h"
 #include "pcx/ValueMap.h"
 
-class CPcxImage;
 struct CRemapTable;
 
 /// The plan of one image. It views the image's data, which must outlive it
@@ -47,22 +47,8 @@ public:
     /// that recolour one image each keep their own file. `index` must
     /// outlive it.
     CRecolorPlan(const std::vector<std::uint8_t>& header, const CPositionIndex& index, PaletteKind kind);
-    /// The same for a loaded image and its tables.
-    CRecolorPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables, Limits limits = Limits());
     CRecolorPlan(const CRecolorPlan&) = delete;
     CRecolorPlan& operator=(const CRecolorPlan&) = delete;
-
-    /// The most bytes WriteFile hands over at once, besides the header and
-    /// the palette block. Writes of 2 MB or more of a file that is not in
-    /// the caches can be several times slower on Linux, which then fills
-    /// the file with large pages; pieces of half this size cost only a few
-    /// calls for even the largest image and stay on the fast path.
-    static constexpr std::size_t kPieceSize = std::size_t{1} << 20;
-    /// Takes the next piece of a file.
-    using PieceSink = std::function<void(const std::uint8_t* bytes, std::size_t size)>;
-
-    /// Hands bytes[0, size) to `sink` in pieces of half kPieceSize.
-    static void HandOverInPieces(const std::uint8_t* bytes, std::size_t size, const PieceSink& sink);
 
     /// Returns true iff a pixel's colour has no index in the palette of
     /// the table of `map`: the image cannot be written with it.

@@ -18,9 +18,11 @@ namespace {
 const PaletteKind kDos = PaletteKind::Dos;
 const PaletteKind kWin = PaletteKind::Win;
 
-std::string Pcx(const Bytes& data, PaletteKind kind)
+std::string Pcx(const Bytes& data, PaletteKind kind, std::uint8_t encoding = 1)
 {
-    return AsText(MakePcxFile(data, kind, MakePcxHeader(4, 1)));
+    Bytes header = MakePcxHeader(4, 1);
+    header[2] = encoding;
+    return AsText(MakePcxFile(data, kind, header));
 }
 
 // The finding lines: everything before the empty line that ends them.
@@ -181,6 +183,12 @@ TEST(CheckerE2eTest, EverySlipIsFlaggedAtItsLine)
          {"opt.txt", "road.pcx"},
          "road.pcx: error: table 0 of the [replace] section at opt.txt:1 (\"Sand\") will refuse this image: it is a "
          "dos image with colors that the win palette lacks (0x20 0x28), so those outputs are not written\n"},
+        // Encoding byte 0: 0xC2 is a pixel, and 0x6A after it one more.
+        {"an uncompressed image of the other palette",
+         {{"opt.txt", "[replace]\nfrom = 7\nto = 9\n"}, {"flat.pcx", Pcx({0x20, 0xC2, 0x6A, 0x07}, kDos, 0)}},
+         {"opt.txt", "flat.pcx"},
+         "flat.pcx: error: table 0 of the [replace] section at opt.txt:1 will refuse this image: it is a dos image "
+         "with colors that the win palette lacks (0x20 0x6A), so those outputs are not written\n"},
     };
     for (const SlipCase& c : cases) {
         SCOPED_TRACE(c.slip);

@@ -9,7 +9,8 @@ and of the layers below it, never of a layer above. Files directly in src/
 (main.cpp) stand above every layer. A folder that has no place in the order
 is an error too, so that a new folder is placed on purpose. Only quoted
 includes with a folder ("layer/Name.h") are looked at; angle-bracket
-includes are the system's and the libraries'.
+includes are the system's and the libraries'. A layer may also be held to
+a few doors of a lower layer: then it includes only those of its headers.
 """
 
 import os
@@ -24,6 +25,14 @@ LAYERS = ["base", "palette", "options", "tables", "pcx", "app", "check", "palett
 # earlier ones through the job's lookups, so options/ knows the job's header.
 EXCEPTIONS = {
     ("options", "app/RemapJob.h"): "option objects find earlier ones through the job's lookups",
+}
+
+# Layers that see a lower layer only through the headers named here, with
+# the reason. The image step in app/ only schedules; how an image is
+# recoloured is pcx/'s to decide, behind its door.
+DOORS = {
+    ("app", "pcx"): ({"pcx/ImageRecolor.h", "pcx/PcxImage.h"},
+                     "app/ schedules the image step and leaves the rest to pcx/'s door"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -64,6 +73,11 @@ def check_tree(src_dir):
                 header = match.group(1)
                 target = header.split("/")[0]
                 target_rank = layer_rank(target)
+                doors = DOORS.get((folder, target))
+                if doors and header not in doors[0]:
+                    problems.append(f"{relative}:{number}: {folder}/ includes {header}, but sees {target}/ only "
+                                    f"through {', '.join(sorted(doors[0]))}: {doors[1]}")
+                    continue
                 if target_rank is None or target_rank <= rank or (folder, header) in EXCEPTIONS:
                     continue
                 problems.append(f"{relative}:{number}: {folder or 'src'}/ includes {header}, "
@@ -89,6 +103,10 @@ SELF_TEST_CASES = [
     ("palette includes options, with spaces", {"palette/Palette.h": '  #  include  "options/ValueSyntax.h"\n'}, False),
     ("a layer includes the checker", {"app/RemapJob.cpp": '#include "check/Checker.h"\n'}, False),
     ("a folder outside the order", {"extra/Thing.cpp": ""}, False),
+    ("app through pcx's doors", {"app/RemapOutput.cpp": '#include "pcx/ImageRecolor.h"\n#include "pcx/PcxImage.h"\n'},
+     True),
+    ("app behind pcx's door", {"app/RemapOutput.cpp": '#include "pcx/RecolorPlan.h"\n'}, False),
+    ("the doors hold app only", {"check/ImageCheck.cpp": '#include "pcx/RecolorPlan.h"\n'}, True),
 ]
 
 

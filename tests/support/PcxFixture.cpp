@@ -1,6 +1,7 @@
 #include "support/PcxFixture.h"
 
 #include "palette/Palette.h"
+#include "pcx/ValueMap.h"
 
 Bytes MakePcxHeader(std::uint16_t width, std::uint16_t height)
 {
@@ -51,11 +52,22 @@ std::string AsText(const Bytes& bytes)
 
 CPcxImage MakeImage(PaletteKind kind, const Bytes& data, const std::string& name)
 {
+    return MakeImageWithEncoding(kind, data, MakePcxHeader()[2], name);
+}
+
+CPcxImage MakeImageWithEncoding(PaletteKind kind, const Bytes& data, std::uint8_t encoding, const std::string& name)
+{
+    Bytes header = MakePcxHeader();
+    header[2] = encoding;
     CPcxImage image(name);
-    image.m_paletteKind = kind;
-    image.m_header = MakePcxHeader();
-    image.m_data = data;
+    image.LoadBytes(MakePcxFile(data, kind, header));
     return image;
+}
+
+CRecolorPlan MakePlan(const CPcxImage& image, const std::vector<CRemapTable>& tables, CRecolorPlan::Limits limits)
+{
+    return CRecolorPlan(image.Header(), image.Data(), image.GetPaletteKind(),
+                        MakeValueMaps(image.GetPaletteKind(), tables), limits);
 }
 
 CRemapTable MakeTable(PaletteKind kind, const std::vector<std::pair<int, int>>& pairs)

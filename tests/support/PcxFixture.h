@@ -10,6 +10,7 @@
 
 #include "palette/PaletteKind.h"
 #include "pcx/PcxImage.h"
+#include "pcx/RecolorPlan.h"
 #include "tables/RemapTable.h"
 
 using Bytes = std::vector<std::uint8_t>;
@@ -29,6 +30,14 @@ Bytes PaletteBytes(PaletteKind kind);
 /// A loaded image of `kind` named `name` holding `data`, with the header of
 /// MakePcxHeader (run-length encoded).
 CPcxImage MakeImage(PaletteKind kind, const Bytes& data, const std::string& name = "test.pcx");
+/// The same with `encoding` as the header's encoding byte; 0 makes it
+/// uncompressed, every data byte a pixel.
+CPcxImage MakeImageWithEncoding(PaletteKind kind, const Bytes& data, std::uint8_t encoding,
+                                const std::string& name = "test.pcx");
+
+/// The plan of `image` for the value maps of `tables`.
+CRecolorPlan MakePlan(const CPcxImage& image, const std::vector<CRemapTable>& tables,
+                      CRecolorPlan::Limits limits = CRecolorPlan::Limits());
 
 /// A table of `kind` that starts as the identity and takes the given
 /// (source, target) pairs.
