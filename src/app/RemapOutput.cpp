@@ -44,20 +44,11 @@ int CRemapOutput::WriteTables()
 
 int CRemapOutput::WriteTables(unsigned cpus)
 {
-    std::string fileName = kDefaultTableFile;
-    if (const CGenericOption* generic = FindGenericOption()) {
-        fileName = generic->GetOutput();
-        m_verbose = generic->IsVerbose();
-    }
-
+    const std::string fileName = TableFileName();
     // Binary, because the lines carry their own CR LF ends.
     std::ofstream file(fileName, std::ios::out | std::ios::binary | std::ios::trunc);
     if (file.is_open()) {
-        for (const auto& option : m_options) {
-            if (const auto* replace = dynamic_cast<const CReplaceOption*>(option.get())) {
-                WriteReplaceTables(file, *replace, *this);
-            }
-        }
+        WriteTableText(file);
         file.close();
         // The file is never removed on failure: the name may be a device.
         if (file.fail()) {
@@ -72,6 +63,24 @@ int CRemapOutput::WriteTables(unsigned cpus)
     return 0;
 }
 
+std::string CRemapOutput::TableFileName() const
+{
+    const CGenericOption* generic = FindGenericOption();
+    return generic != nullptr ? generic->GetOutput() : kDefaultTableFile;
+}
+
+void CRemapOutput::WriteTableText(std::ostream& stream)
+{
+    if (const CGenericOption* generic = FindGenericOption()) {
+        m_verbose = generic->IsVerbose();
+    }
+    for (const auto& option : m_options) {
+        if (const auto* replace = dynamic_cast<const CReplaceOption*>(option.get())) {
+            WriteReplaceTables(stream, *replace, *this);
+        }
+    }
+}
+
 void CRemapOutput::ApplyTables()
 {
     ApplyTables(UsableCpuCount());
@@ -83,6 +92,7 @@ void CRemapOutput::ApplyTables(unsigned cpus)
     const std::uint32_t tableCount = static_cast<std::uint32_t>(m_tables.size());
     const std::uint32_t total = imageCount * tableCount;
     PrintLine("Creating " + std::to_string(total) + " images.");
+    m_pairOutcomes.assign(total, WriteOutcome());
     if (imageCount == 0 || tableCount == 0) {
         return;
     }
@@ -177,7 +187,7 @@ void CRemapOutput::LearnSharedIndex(std::uint32_t i, const MapsByKind& mapsByKin
 // tables change.
 bool CRemapOutput::WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, std::uint32_t endTable,
                                    const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
-                                   const SharedIndex* shared, CStepMarker* marker) const
+                                   const SharedIndex* shared, CStepMarker* marker)
 {
     const std::uint32_t tableCount = static_cast<std::uint32_t>(m_tables.size());
     const std::uint32_t total = static_cast<std::uint32_t>(m_images.size()) * tableCount;
@@ -203,7 +213,11 @@ bool CRemapOutput::WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, st
         if (total > 100 && made % 10 == 9) {
             PrintLine(std::to_string(made + 1) + "th image");
         }
-        image.WriteRecolored(j, maps[j - firstMap], plan);
+        // Each pair has its own slot, so workers never share one.
+        m_pairOutcomes[made] = image.WriteRecolored(j, maps[j - firstMap], plan);
+        if (m_pairsDone != nullptr) {
+            m_pairsDone->fetch_add(1, std::memory_order_relaxed);
+        }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include "palette/PaletteKind.h"
 #include "pcx/RecolorPlan.h"
 #include "pcx/ValueMap.h"
+#include "pcx/WriteOutcome.h"
 #include "tables/RemapTable.h"
 
 class CReplaceOption;
@@ -31,6 +33,13 @@ public:
     int WriteTables();
     /// The same with ApplyTables(cpus).
     int WriteTables(unsigned cpus);
+    /// Returns the table file's name: the generic option's output, or
+    /// "recolor.txt" without one.
+    std::string TableFileName() const;
+    /// Writes the table file's text, every replace option's tables in list
+    /// order, to `stream`, verbose as the generic option says; WriteTables
+    /// writes the same into the file of TableFileName.
+    void WriteTableText(std::ostream& stream);
     /// Writes one recoloured copy of every loaded image for every table,
     /// on as many workers as the process has CPUs (ApplyTables(cpus)).
     void ApplyTables();
@@ -41,6 +50,15 @@ public:
     /// not it is estimated to pay; tests use it to reach every way of
     /// building a file, also with the index shared between workers.
     void LearnIndexesAlways() { m_learnIndexesAlways = true; }
+
+    /// What became of each pair of the last image step, by pair k = i × T + j
+    /// for image i and table j of T: written, refused or failed.
+    const std::vector<WriteOutcome>& PairOutcomes() const { return m_pairOutcomes; }
+    /// Counts each pair of the image step in `counter` once it is done, from
+    /// whichever thread did it, so that another thread can show progress;
+    /// null (the default) counts nothing. REQUIRES: `counter` outlives the
+    /// image step.
+    void CountPairsIn(std::atomic<std::uint64_t>* counter) { m_pairsDone = counter; }
 
     /// Returns true iff built tables are kept: they serve only the image
     /// step, so a run without images keeps none (its image count is 0 either
@@ -61,7 +79,7 @@ private:
     /// with a `marker`, on a worker. Returns false when the marker ends it.
     bool WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, std::uint32_t endTable,
                          const MapsByKind& mapsByKind, const CRecolorPlan::Limits& limits,
-                         const SharedIndex* shared, CStepMarker* marker) const;
+                         const SharedIndex* shared, CStepMarker* marker);
     /// Learns the index of image `i` in `shared` on first use, where it
     /// pays for the image's tables, which `sharers` workers share, within
     /// the budget of the job's `sizes`.
@@ -69,6 +87,8 @@ private:
                           const SharedIndexSizes& sizes, unsigned sharers, SharedIndex& shared) const;
 
     std::vector<CRemapTable> m_tables;
+    std::vector<WriteOutcome> m_pairOutcomes;
+    std::atomic<std::uint64_t>* m_pairsDone = nullptr;
     bool m_verbose = false;
     bool m_learnIndexesAlways = false;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -51,23 +52,38 @@ void ReportMissingColors(const std::string& outputName, PaletteKind kind)
 // file stream's buffer would cut it into pieces of its own size (4 KB
 // under WebAssembly, a call each). A failed write leaves no partial file.
 // "could write image file." lacks its "not" but stays as it is: scripts
-// match the text (docs/HACKING.md).
-void WriteFilePieces(const std::string& outputName, const std::function<void(const CRecolorPlan::PieceSink&)>& write)
+// match the text (docs/HACKING.md). The outcome keeps the system's error
+// number of the first failure.
+WriteOutcome WriteFilePieces(const std::string& outputName,
+                             const std::function<void(const CRecolorPlan::PieceSink&)>& write)
 {
+    errno = 0;
     std::FILE* file = std::fopen(outputName.c_str(), "wb");
     if (file == nullptr) {
+        const int error = errno;
         PrintError("could write image file.");
-        return;
+        return {WriteOutcome::Kind::Failed, error};
     }
     std::setvbuf(file, nullptr, _IONBF, 0);
     bool written = true;
+    int error = 0;
     write([&](const std::uint8_t* bytes, std::size_t size) {
-        written = written && std::fwrite(bytes, 1, size, file) == size;
+        if (written && std::fwrite(bytes, 1, size, file) != size) {
+            written = false;
+            error = errno;
+        }
     });
-    if (std::fclose(file) != 0 || !written) {
+    errno = 0;
+    const bool closed = std::fclose(file) == 0;
+    if (written && !closed) {
+        error = errno;
+    }
+    if (!closed || !written) {
         PrintError("could write image file.");
         RemovePartialFile(outputName);
+        return {WriteOutcome::Kind::Failed, error};
     }
+    return {WriteOutcome::Kind::Written, 0};
 }
 
 }  // namespace
@@ -186,11 +202,15 @@ std::string CPcxImage::OutputName(std::uint32_t tableIndex) const
 // name rather than once per table.
 const std::string& CPcxImage::OutputStem() const
 {
-    if (m_stemName != m_name) {
+    if (m_stemName != m_name || m_stemFolder != m_outputFolder) {
         static const boost::regex pattern("(.*).pcx$");
         boost::smatch match;
         m_stem = boost::regex_match(m_name, match, pattern) ? match[1].str() : m_name;
+        if (!m_outputFolder.empty()) {
+            m_stem = NativeName(NativePath(m_outputFolder) / NativePath(m_stem).filename());
+        }
         m_stemName = m_name;
+        m_stemFolder = m_outputFolder;
     }
     return m_stem;
 }
@@ -217,26 +237,26 @@ bool CPcxImage::RecolorData(const CRemapTable& table, std::vector<std::uint8_t>&
     return true;
 }
 
-void CPcxImage::WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const
+WriteOutcome CPcxImage::WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const
 {
     std::vector<std::uint8_t> file(m_header);
     if (!RecolorData(table, file)) {
         ReportMissingColors(OutputName(tableIndex), table.m_paletteKind);
-        return;
+        return {WriteOutcome::Kind::Refused, 0};
     }
     const PaletteBlock& palette = GetPaletteBlock(table.m_paletteKind);
     file.insert(file.end(), palette.begin(), palette.end());
-    WriteFilePieces(OutputName(tableIndex), [&](const CRecolorPlan::PieceSink& sink) {
+    return WriteFilePieces(OutputName(tableIndex), [&](const CRecolorPlan::PieceSink& sink) {
         CRecolorPlan::HandOverInPieces(file.data(), file.size(), sink);
     });
 }
 
-void CPcxImage::WriteRecolored(std::uint32_t tableIndex, const ValueMap& map, CRecolorPlan& plan) const
+WriteOutcome CPcxImage::WriteRecolored(std::uint32_t tableIndex, const ValueMap& map, CRecolorPlan& plan) const
 {
     if (plan.Refuses(map)) {
         ReportMissingColors(OutputName(tableIndex), map.paletteKind);
-        return;
+        return {WriteOutcome::Kind::Refused, 0};
     }
-    WriteFilePieces(OutputName(tableIndex),
+    return WriteFilePieces(OutputName(tableIndex),
                     [&](const CRecolorPlan::PieceSink& sink) { plan.WriteFile(map, sink); });
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "palette/PaletteKind.h"
+#include "pcx/WriteOutcome.h"
 
 class CRecolorPlan;
 struct CRemapTable;
@@ -35,12 +36,13 @@ public:
 
     /// Writes the image recoloured by `table` as NAME_INDEX.pcx beside the
     /// input, in pieces of half CRecolorPlan::kPieceSize. Failures print one
-    /// "Error: " line and leave no partial file.
-    void WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const;
+    /// "Error: " line and leave no partial file. Returns what became of the
+    /// file.
+    WriteOutcome WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const;
     /// The same for the table of `map`, with the file written by `plan`
     /// (see CRecolorPlan), which may keep it for the next table.
     /// REQUIRES: `plan` was made from this image's header, data and kind.
-    void WriteRecolored(std::uint32_t tableIndex, const ValueMap& map, CRecolorPlan& plan) const;
+    WriteOutcome WriteRecolored(std::uint32_t tableIndex, const ValueMap& map, CRecolorPlan& plan) const;
     /// Appends m_data with every pixel remapped through `table` to `out`:
     /// run by run for a run-length-encoded image, byte for byte for an
     /// uncompressed one (see IsUncompressed). Returns false when a pixel's
@@ -52,7 +54,8 @@ public:
     bool IsUncompressed() const;
 
     /// Returns the output name for `tableIndex`: the name without ".pcx",
-    /// then "_", the index in decimal and ".pcx".
+    /// then "_", the index in decimal and ".pcx"; with an output folder,
+    /// that name's last part inside the folder.
     std::string OutputName(std::uint32_t tableIndex) const;
 
     std::string m_name;
@@ -60,14 +63,18 @@ public:
     PaletteKind m_paletteKind = PaletteKind::Win;
     std::vector<std::uint8_t> m_header;
     std::vector<std::uint8_t> m_data;
+    /// Where the outputs go; empty (the program's way) puts them beside the
+    /// input.
+    std::string m_outputFolder;
 
 private:
     bool HeaderIsSupported(const std::vector<std::uint8_t>& bytes);
     void Reject(const std::string& message);
     const std::string& OutputStem() const;
 
-    /// The output stem of m_stemName, kept while the name stays the same;
-    /// both empty fit the empty name.
+    /// The output stem of m_stemName and m_stemFolder, kept while the name
+    /// and the folder stay the same; all empty fit the empty name.
     mutable std::string m_stemName;
+    mutable std::string m_stemFolder;
     mutable std::string m_stem;
 };
