@@ -194,12 +194,13 @@ void ApplyTablesWithProgress(CRemapOutput& output, unsigned workers, const Progr
 }
 
 // Says what became of every output: -v names each written one on `out`, and
-// each failure is named with its reason. Returns true iff all were written.
+// each failure is named with its reason. `pairs` is empty when the image
+// step did not run. Returns true iff all were written.
 bool ReportOutcomes(const OutputFiles& files, const WriteOutcome& table, const std::vector<WriteOutcome>& pairs,
                     bool verbose, std::ostream& out, std::ostream& err)
 {
     std::size_t written = 0;
-    const std::size_t total = pairs.size() + 1;
+    const std::size_t total = files.images.size() + 1;
     const auto report = [&](const std::string& name, const WriteOutcome& outcome, const char* what) {
         switch (outcome.kind) {
         case WriteOutcome::Kind::Written:
@@ -220,8 +221,12 @@ bool ReportOutcomes(const OutputFiles& files, const WriteOutcome& table, const s
         }
     };
     report(files.tableFile, table, "the table file");
-    for (std::size_t k = 0; k < pairs.size(); ++k) {
-        report(k < files.images.size() ? files.images[k] : std::string(), pairs[k], "the image");
+    if (pairs.size() == files.images.size()) {
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            report(files.images[k], pairs[k], "the image");
+        }
+    } else {
+        err << kProgram << ": note: no image was written: the tables are built as the table file is written\n";
     }
     if (written == total) {
         return true;
@@ -264,14 +269,16 @@ int RunJob(const RunArguments& arguments, const std::string& optionText, std::ve
     if (!MakeOutputFolder(arguments.outputFolder, err)) {
         return kRunFailed;
     }
+    // As in the program, a table file that cannot be opened leaves the
+    // tables unbuilt, and so the images unwritten.
     const WriteOutcome table = WriteTableFile(output, tableFile);
-    if (output.Tables().size() != tableCount && !output.Images().empty()) {
-        PrintRunError(err, "the check planned " + Count(tableCount, "table", "tables") + ", the job built " +
-                               std::to_string(output.Tables().size()));
-        return kRunFailed;
+    std::vector<WriteOutcome> pairs;
+    if (output.Tables().size() == tableCount || output.Images().empty()) {
+        ApplyTablesWithProgress(output, arguments.workers != 0 ? arguments.workers : UsableCpuCount(), progress,
+                                err);
+        pairs = output.PairOutcomes();
     }
-    ApplyTablesWithProgress(output, arguments.workers != 0 ? arguments.workers : UsableCpuCount(), progress, err);
-    return ReportOutcomes(files, table, output.PairOutcomes(), arguments.verbose, out, err) ? kRunDone : kRunFailed;
+    return ReportOutcomes(files, table, pairs, arguments.verbose, out, err) ? kRunDone : kRunFailed;
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 //   when the next block follows a line "It prints ...:", print exactly that
 //   block.
 //
-// Every example row must also come out clean under tintbrook-check.
+// Every example row must also come out clean under tintbrook-check, and
+// tintbrook-run must write the same files for it as the program, byte for
+// byte, printing nothing.
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,7 @@ public:
     }
     std::string Run(const std::vector<std::string>& args) const { return RunProgram(m_dir.Path(), args); }
     CommandResult RunChecker(const std::vector<std::string>& args) const { return ::RunChecker(m_dir.Path(), args); }
+    CommandResult RunRunner(const std::vector<std::string>& args) const { return ::RunRunner(m_dir.Path(), args); }
     CommandResult RunBash(const std::string& script) const
     {
         return RunExecutable("/bin/bash", m_dir.Path(), {"-euo", "pipefail", "-c", script});
@@ -399,6 +402,22 @@ TEST_F(ReadmeExamplesTest, EveryExampleIsCleanUnderTheChecker)
         const CommandResult result = copy.RunChecker(row.args);
         EXPECT_EQ(result.status, 0) << result.output;
         EXPECT_NE(result.output.find("\nNo findings.\n"), std::string::npos) << result.output;
+    }
+}
+
+TEST_F(ReadmeExamplesTest, EveryExampleWritesTheProgramsFilesUnderRun)
+{
+    for (const ExampleRow& row : m_rows) {
+        SCOPED_TRACE(row.optionFile);
+        ExamplesCopy program(m_inputs);
+        program.Run(row.args);
+        ExamplesCopy run(m_inputs);
+        const CommandResult result = run.RunRunner(row.args);
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors, "");
+        EXPECT_TRUE(run.Written() == program.Written()) << "tintbrook-run wrote other files than tintbrook";
+        EXPECT_FALSE(program.Written().empty());
     }
 }
 
