@@ -130,18 +130,18 @@ TEST(RunE2eTest, OutputFolderHoldsTheTableFileAndEveryImage)
         const std::string base = name.substr(name.find_last_of('/') + 1);
         expected["out/new/" + base] = content;
     }
+    // The folder is joined to each name with the system's separator.
+#ifdef _WIN32
+    const std::string folder = "out/new\\";
+#else
+    const std::string folder = "out/new/";
+#endif
     for (const char* name : {"recolor.txt", "truck_0.pcx", "truck_1.pcx", "truck_2.pcx", "house_0.pcx",
                              "house_1.pcx", "house_2.pcx", "roof_0.pcx", "roof_1.pcx", "roof_2.pcx"}) {
-        listed += std::string("out/new/") + name + "\n";
+        listed += folder + name + "\n";
     }
-#ifdef _WIN32
-    for (char& c : listed) {
-        c = c == '/' ? '\\' : c;
-    }
-    listed.replace(0, 7, "out/new");
-#endif
     EXPECT_TRUE(Written(dir, before) == expected) << "the files differ from the program's";
-    EXPECT_EQ(result.output.size(), listed.size()) << result.output;
+    EXPECT_EQ(result.output, listed);
     EXPECT_EQ(result.errors, "");
 }
 
