@@ -152,6 +152,13 @@ TEST(OutputFilesTest, TableFileGoesIntoTheOutputFolderUnlessAbsolute)
     EXPECT_EQ(TableFileIn("out", absolute), absolute);
 }
 
+// An output folder is joined to an image's name with the system's separator.
+#ifdef _WIN32
+const std::string kInFolder = "\\";
+#else
+const std::string kInFolder = "/";
+#endif
+
 TEST(OutputFilesTest, ConflictsStopARunBeforeItWrites)
 {
     ScratchDir dir;
@@ -176,9 +183,9 @@ TEST(OutputFilesTest, ConflictsStopARunBeforeItWrites)
          "old_1.pcx: exists; -f (--force) replaces it\n"},
         {"an existing file with -f", "recolor.txt", {"old.pcx"}, "", true, ""},
         {"two images of one name into one folder", "recolor.txt", {"one/x.pcx", "two/x.pcx"}, "out", false,
-         "out/x_0.pcx: is written twice, for " + dir.PathOf("one/x.pcx") + " and for " + dir.PathOf("two/x.pcx") +
+         "out" + kInFolder + "x_0.pcx: is written twice, for " + dir.PathOf("one/x.pcx") + " and for " + dir.PathOf("two/x.pcx") +
              "; the later would replace the earlier\n"
-             "out/x_1.pcx: is written twice, for " + dir.PathOf("one/x.pcx") + " and for " + dir.PathOf("two/x.pcx") +
+             "out" + kInFolder + "x_1.pcx: is written twice, for " + dir.PathOf("one/x.pcx") + " and for " + dir.PathOf("two/x.pcx") +
              "; the later would replace the earlier\n"},
         {"an image output that is the table file", "a_1.pcx", {"a.pcx"}, "", false,
          "a_1.pcx: is written twice, for the table file and for " + dir.PathOf("a.pcx") +

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
 #ifdef _WIN32
 #include <io.h>
@@ -86,6 +87,9 @@ int main(int argc, char* argv[])
         std::cerr << "tintbrook-run: error: not enough memory for this job\n";
     } catch (const std::length_error&) {
         std::cerr << "tintbrook-run: error: not enough memory for this job\n";
+    } catch (const std::system_error& error) {
+        // A thread that the system would not start.
+        std::cerr << "tintbrook-run: error: " << error.what() << '\n';
     }
     return kRunFailed;
 }
