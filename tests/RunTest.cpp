@@ -162,9 +162,12 @@ const std::string kInFolder = "/";
 TEST(OutputFilesTest, ConflictsStopARunBeforeItWrites)
 {
     ScratchDir dir;
-    for (const char* name : {"opt.txt", "a.pcx", "b.pcx", "b_0.pcx", "one/x.pcx", "two/x.pcx", "old_1.pcx", "old.pcx"}) {
+    for (const char* name :
+         {"opt.txt", "a.pcx", "b.pcx", "b_0.pcx", "one/x.pcx", "two/x.pcx", "old_1.pcx", "old.pcx"}) {
         dir.Write(name, "x");
     }
+    const std::string twice = "is written twice, for " + dir.PathOf("one/x.pcx") + " and for " +
+                              dir.PathOf("two/x.pcx") + "; the later would replace the earlier\n";
     const struct {
         const char* what;
         std::string tableFile;
@@ -175,7 +178,8 @@ TEST(OutputFilesTest, ConflictsStopARunBeforeItWrites)
     } cases[] = {
         {"none", "recolor.txt", {"a.pcx", "./a.pcx", "one/../a.pcx"}, "", false, ""},
         {"an output that is an input, even with -f", "recolor.txt", {"b.pcx", "b_0.pcx"}, "", true,
-         "b_0.pcx: is the input " + dir.PathOf("b_0.pcx") + "; tintbrook-run never writes over an input, even with -f\n"},
+         "b_0.pcx: is the input " + dir.PathOf("b_0.pcx") +
+             "; tintbrook-run never writes over an input, even with -f\n"},
         {"the option file as the table file", "one/../opt.txt", {}, "", true,
          "one/../opt.txt: is the input " + dir.PathOf("opt.txt") +
              "; tintbrook-run never writes over an input, even with -f\n"},
@@ -183,10 +187,7 @@ TEST(OutputFilesTest, ConflictsStopARunBeforeItWrites)
          "old_1.pcx: exists; -f (--force) replaces it\n"},
         {"an existing file with -f", "recolor.txt", {"old.pcx"}, "", true, ""},
         {"two images of one name into one folder", "recolor.txt", {"one/x.pcx", "two/x.pcx"}, "out", false,
-         "out" + kInFolder + "x_0.pcx: is written twice, for " + dir.PathOf("one/x.pcx") + " and for " + dir.PathOf("two/x.pcx") +
-             "; the later would replace the earlier\n"
-             "out" + kInFolder + "x_1.pcx: is written twice, for " + dir.PathOf("one/x.pcx") + " and for " + dir.PathOf("two/x.pcx") +
-             "; the later would replace the earlier\n"},
+         "out" + kInFolder + "x_0.pcx: " + twice + "out" + kInFolder + "x_1.pcx: " + twice},
         {"an image output that is the table file", "a_1.pcx", {"a.pcx"}, "", false,
          "a_1.pcx: is written twice, for the table file and for " + dir.PathOf("a.pcx") +
              "; the later would replace the earlier\n"},

@@ -107,7 +107,8 @@ std::vector<OutputConflict> FindOutputConflicts(const OutputFiles& outputs, cons
                                            "; tintbrook-run never writes over an input, even with -f"});
             continue;
         }
-        const Writer writer = isTable ? Writer() : Writer{images[(k - 1) / perImage].m_name, imageFiles[(k - 1) / perImage]};
+        const std::size_t i = isTable ? 0 : (k - 1) / perImage;
+        const Writer writer = isTable ? Writer() : Writer{images[i].m_name, imageFiles[i]};
         const auto [earlier, first] = writers.emplace(path, writer);
         if (!first && earlier->second.input != writer.input) {
             const std::string& other = earlier->second.name;

@@ -190,7 +190,8 @@ bool LinesMatch(const std::vector<std::string>& patterns, std::size_t p, const s
 
 void ExpectLines(const std::string& actual, const std::string& expected)
 {
-    EXPECT_TRUE(LinesMatch(Lines(expected), 0, Lines(actual), 0)) << "expected:\n" << expected << "\nactual:\n" << actual;
+    EXPECT_TRUE(LinesMatch(Lines(expected), 0, Lines(actual), 0))
+        << "expected:\n" << expected << "\nactual:\n" << actual;
 }
 
 struct FailingJob {
@@ -232,7 +233,8 @@ TEST(RunE2eTest, EveryWayAJobFailsHasItsStatusAndMessage)
          "tintbrook-run: error: no option file given (-c OPTIONFILE)\nTry 'tintbrook-run --help'.\n", {}},
         {"no worker", one, {"-j", "0", "-c", "opt.txt"}, 2,
          "tintbrook-run: error: -j takes 1 to 256 workers\nTry 'tintbrook-run --help'.\n", {}},
-        {"a missing option file", one, {"-c", "none.txt"}, 1, "none.txt: error: cannot read the option file: …\n", {}},
+        {"a missing option file", one, {"-c", "none.txt"}, 1,
+         "none.txt: error: cannot read the option file: …\n", {}},
         {"a folder as the option file", withTableFolder, {"-c", "recolor.txt"}, 1,
          "recolor.txt: error: is a folder, not an option file\n", {}},
         {"an error in the option file", {{"opt.txt", "[replace]\nfrom = 0x20 0x21\nto = 80\n"}, {"truck.pcx", truck}},
