@@ -5,6 +5,7 @@
 // empty but for -v and --dry-run; the progress bar shows only on a
 // terminal.
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -381,6 +382,22 @@ TEST(RunE2eTest, FileSizeLimitFailsEachWriteWithItsReason)
                 "tintbrook-run: error: the job failed\n";
     EXPECT_EQ(result.errors, expected);
     EXPECT_TRUE(Written(dir, before).empty()) << "a partial file was left";
+}
+
+TEST(RunE2eTest, LinkToAFullDeviceIsWrittenThroughAndKept)
+{
+    SKIP_ON_WINDOWS(kNoFullDevice);
+    ScratchDir dir;
+    WriteInputs(dir, {{"opt.txt", "[replace]\npalette = dos\nfrom = 0x20\nto = 80 81\n"},
+                      {"truck.pcx", kInputs.at("truck.pcx")}});
+    std::filesystem::create_symlink("/dev/full", dir.PathOf("truck_1.pcx"));
+    const CommandResult result = RunRunner(dir.Path(), {"-f", "-v", "-c", "opt.txt", "truck.pcx"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "recolor.txt\ntruck_0.pcx\n");
+    EXPECT_EQ(result.errors, "truck_1.pcx: error: cannot write the image: No space left on device\n"
+                             "tintbrook-run: note: 2 of 3 outputs were written: all but those named above\n"
+                             "tintbrook-run: error: the job failed\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.PathOf("truck_1.pcx"))) << "the link was removed";
 }
 
 TEST(RunE2eTest, WildcardsInImageNamesAreExpandedOnWindows)
