@@ -92,7 +92,7 @@ void CRemapOutput::ApplyTables(unsigned cpus)
     const std::uint32_t tableCount = static_cast<std::uint32_t>(m_tables.size());
     const std::uint32_t total = imageCount * tableCount;
     PrintLine("Creating " + std::to_string(total) + " images.");
-    m_pairOutcomes.assign(total, WriteOutcome());
+    m_pairOutcomes.assign(m_recordsOutcomes ? total : 0, WriteOutcome());
     if (imageCount == 0 || tableCount == 0) {
         return;
     }
@@ -213,8 +213,11 @@ bool CRemapOutput::WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, st
         if (total > 100 && made % 10 == 9) {
             PrintLine(std::to_string(made + 1) + "th image");
         }
+        const WriteOutcome outcome = image.WriteRecolored(j, maps[j - firstMap], plan);
         // Each pair has its own slot, so workers never share one.
-        m_pairOutcomes[made] = image.WriteRecolored(j, maps[j - firstMap], plan);
+        if (m_recordsOutcomes) {
+            m_pairOutcomes[made] = outcome;
+        }
         if (m_pairsDone != nullptr) {
             m_pairsDone->fetch_add(1, std::memory_order_relaxed);
         }

@@ -51,8 +51,13 @@ public:
     /// building a file, also with the index shared between workers.
     void LearnIndexesAlways() { m_learnIndexesAlways = true; }
 
+    /// Makes the image step record what becomes of each pair (PairOutcomes);
+    /// the program reports failures only by its console lines and keeps
+    /// none, as a job can have millions of pairs.
+    void RecordPairOutcomes() { m_recordsOutcomes = true; }
     /// What became of each pair of the last image step, by pair k = i × T + j
-    /// for image i and table j of T: written, refused or failed.
+    /// for image i and table j of T: written, refused or failed; empty
+    /// unless RecordPairOutcomes was called.
     const std::vector<WriteOutcome>& PairOutcomes() const { return m_pairOutcomes; }
     /// Counts each pair of the image step in `counter` once it is done, from
     /// whichever thread did it, so that another thread can show progress;
@@ -91,6 +96,7 @@ private:
     std::atomic<std::uint64_t>* m_pairsDone = nullptr;
     bool m_verbose = false;
     bool m_learnIndexesAlways = false;
+    bool m_recordsOutcomes = false;
 
     friend void WriteReplaceTables(std::ostream& stream, const CReplaceOption& option, CRemapOutput& job);
 };

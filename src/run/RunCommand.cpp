@@ -252,6 +252,7 @@ int RunJob(const RunArguments& arguments, const std::string& optionText, std::ve
         return kRunFailed;
     }
     CRemapOutput output(std::move(job));
+    output.RecordPairOutcomes();
     const std::string tableFile = TableFileIn(arguments.outputFolder, output.TableFileName());
     const OutputFiles files = ListOutputs(tableFile, output.Images(), tableCount);
     const std::vector<OutputConflict> conflicts =
