@@ -1,6 +1,8 @@
-# Bash completion for tintbrook and tintbrook-check: the option file after
-# -c completes any file name, an image after -a completes *.pcx names (and
-# folders on the way to them).
+# Bash completion for tintbrook, tintbrook-check and tintbrook-run: the
+# option file after -c completes any file name, an image after -a completes
+# *.pcx names (and folders on the way to them), and so do the plain words
+# that the checker and tintbrook-run take as images; tintbrook-run's -o
+# completes folders.
 
 _tintbrook_pcx_names()
 {
@@ -9,10 +11,24 @@ _tintbrook_pcx_names()
     COMPREPLY+=($(compgen -f -X '!*.pcx' -- "$1"))
 }
 
+_tintbrook_options()
+{
+    case $1 in
+        *tintbrook-run)
+            echo '-h --help -c --config-file -a --apply -o --output -f --force -j --jobs -n --dry-run' \
+                 '--strict -v --verbose -q --quiet --version'
+            ;;
+        *)
+            echo '-h --help -c --config-file -a --apply'
+            ;;
+    esac
+}
+
 _tintbrook()
 {
     local current=${COMP_WORDS[COMP_CWORD]}
     local previous=${COMP_WORDS[COMP_CWORD-1]}
+    local command=${COMP_WORDS[0]}
     COMPREPLY=()
     compopt -o filenames -o nospace 2>/dev/null
     case $previous in
@@ -26,15 +42,29 @@ _tintbrook()
             return
             ;;
     esac
+    if [[ $command == *tintbrook-run ]]; then
+        case $previous in
+            -o|--output)
+                local IFS=$'\n'
+                COMPREPLY=($(compgen -d -- "$current"))
+                return
+                ;;
+            -j|--jobs)
+                return
+                ;;
+        esac
+    fi
     if [[ $current == -* ]]; then
         compopt +o nospace 2>/dev/null
-        COMPREPLY=($(compgen -W '-h --help -c --config-file -a --apply' -- "$current"))
-    elif [[ ${COMP_WORDS[0]} == *tintbrook-check && $COMP_CWORD -gt 1 ]]; then
+        COMPREPLY=($(compgen -W "$(_tintbrook_options "$command")" -- "$current"))
+    elif [[ $command == *tintbrook-run ]]; then
         _tintbrook_pcx_names "$current"
-    elif [[ ${COMP_WORDS[0]} == *tintbrook-check ]]; then
+    elif [[ $command == *tintbrook-check && $COMP_CWORD -gt 1 ]]; then
+        _tintbrook_pcx_names "$current"
+    elif [[ $command == *tintbrook-check ]]; then
         local IFS=$'\n'
         COMPREPLY=($(compgen -f -- "$current"))
     fi
 }
 
-complete -F _tintbrook tintbrook tintbrook-check
+complete -F _tintbrook tintbrook tintbrook-check tintbrook-run

@@ -41,20 +41,11 @@ int CRemapOutput::WriteTables()
 
 int CRemapOutput::WriteTables(unsigned cpus)
 {
-    std::string fileName = kDefaultTableFile;
-    if (const CGenericOption* generic = FindGenericOption()) {
-        fileName = generic->GetOutput();
-        m_verbose = generic->IsVerbose();
-    }
-
+    const std::string fileName = TableFileName();
     // Binary, because the lines carry their own CR LF ends.
     std::ofstream file(fileName, std::ios::out | std::ios::binary | std::ios::trunc);
     if (file.is_open()) {
-        for (const auto& option : m_options) {
-            if (const auto* replace = dynamic_cast<const CReplaceOption*>(option.get())) {
-                WriteReplaceTables(file, *replace, *this);
-            }
-        }
+        WriteTableText(file);
         file.close();
         // The file is never removed on failure: the name may be a device.
         if (file.fail()) {
@@ -69,6 +60,24 @@ int CRemapOutput::WriteTables(unsigned cpus)
     return 0;
 }
 
+std::string CRemapOutput::TableFileName() const
+{
+    const CGenericOption* generic = FindGenericOption();
+    return generic != nullptr ? generic->GetOutput() : kDefaultTableFile;
+}
+
+void CRemapOutput::WriteTableText(std::ostream& stream)
+{
+    if (const CGenericOption* generic = FindGenericOption()) {
+        m_verbose = generic->IsVerbose();
+    }
+    for (const auto& option : m_options) {
+        if (const auto* replace = dynamic_cast<const CReplaceOption*>(option.get())) {
+            WriteReplaceTables(stream, *replace, *this);
+        }
+    }
+}
+
 void CRemapOutput::ApplyTables()
 {
     ApplyTables(UsableCpuCount());
@@ -80,6 +89,7 @@ void CRemapOutput::ApplyTables(unsigned cpus)
     const std::uint32_t tableCount = static_cast<std::uint32_t>(m_tables.size());
     const std::uint32_t total = imageCount * tableCount;
     PrintLine("Creating " + std::to_string(total) + " images.");
+    m_pairOutcomes.assign(m_recordsOutcomes ? total : 0, WriteOutcome());
     if (imageCount == 0 || tableCount == 0) {
         return;
     }
@@ -142,7 +152,7 @@ void CRemapOutput::ApplyTables(unsigned cpus)
 // tables change.
 bool CRemapOutput::WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, std::uint32_t endTable,
                                    const MapsByKind& mapsByKind, const ImageStepShape& shape, CSharedIndex* shared,
-                                   CStepMarker* marker) const
+                                   CStepMarker* marker)
 {
     const std::uint32_t tableCount = static_cast<std::uint32_t>(m_tables.size());
     const std::uint32_t total = static_cast<std::uint32_t>(m_images.size()) * tableCount;
@@ -160,7 +170,14 @@ bool CRemapOutput::WriteImagePairs(std::uint32_t i, std::uint32_t firstTable, st
         if (total > 100 && made % 10 == 9) {
             PrintLine(std::to_string(made + 1) + "th image");
         }
-        recolor.Write(j);
+        const WriteOutcome outcome = recolor.Write(j);
+        // Each pair has its own slot, so workers never share one.
+        if (m_recordsOutcomes) {
+            m_pairOutcomes[made] = outcome;
+        }
+        if (m_pairsDone != nullptr) {
+            m_pairsDone->fetch_add(1, std::memory_order_relaxed);
+        }
     }
     return true;
 }

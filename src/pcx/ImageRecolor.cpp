@@ -74,15 +74,15 @@ CRecolorPlan CImageRecolor::MakePlan(const CPcxImage& image, const std::vector<V
                            : CRecolorPlan(image.Header(), image.Data(), image.GetPaletteKind(), limits);
 }
 
-void CImageRecolor::Write(std::uint32_t tableIndex)
+WriteOutcome CImageRecolor::Write(std::uint32_t tableIndex)
 {
     const ValueMap& map = m_maps[tableIndex];
     const std::string outputName = m_image.OutputName(tableIndex);
     if (m_plan.Refuses(map)) {
         ReportMissingColors(outputName, map.paletteKind);
-        return;
+        return {WriteOutcome::Kind::Refused, 0};
     }
-    WriteOutputFile(outputName, [&](const PieceSink& sink) { m_plan.WriteFile(map, sink); });
+    return WriteOutputFile(outputName, [&](const PieceSink& sink) { m_plan.WriteFile(map, sink); });
 }
 
 std::size_t GrowthBound(const CPcxImage& image, const std::vector<ValueMap>& maps)

@@ -73,8 +73,9 @@ public:
 
     /// Writes the image recoloured by table `tableIndex` of the run as
     /// NAME_INDEX.pcx beside the input, or prints why it cannot: one
-    /// "Error: " line, and no partial file is left.
-    void Write(std::uint32_t tableIndex);
+    /// "Error: " line, and no partial file is left. Returns what became of
+    /// the file.
+    WriteOutcome Write(std::uint32_t tableIndex);
     /// Returns true iff the plan has a position index, its own or shared.
     bool HasIndex() const { return m_plan.HasIndex(); }
 

@@ -1,6 +1,7 @@
 #include "pcx/OutputFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -39,22 +40,35 @@ void HandOverInPieces(const std::uint8_t* bytes, std::size_t size, const PieceSi
 // file stream's buffer would cut it into pieces of its own size (4 KB
 // under WebAssembly, a call each). "could write image file." lacks its
 // "not" but stays as it is: scripts match the text (docs/HACKING.md).
-void WriteOutputFile(const std::string& outputName, const std::function<void(const PieceSink&)>& write)
+WriteOutcome WriteOutputFile(const std::string& outputName, const std::function<void(const PieceSink&)>& write)
 {
+    errno = 0;
     std::FILE* file = std::fopen(outputName.c_str(), "wb");
     if (file == nullptr) {
+        const int error = errno;
         PrintError("could write image file.");
-        return;
+        return {WriteOutcome::Kind::Failed, error};
     }
     std::setvbuf(file, nullptr, _IONBF, 0);
     bool written = true;
+    int error = 0;
     write([&](const std::uint8_t* bytes, std::size_t size) {
-        written = written && std::fwrite(bytes, 1, size, file) == size;
+        if (written && std::fwrite(bytes, 1, size, file) != size) {
+            written = false;
+            error = errno;
+        }
     });
-    if (std::fclose(file) != 0 || !written) {
+    errno = 0;
+    const bool closed = std::fclose(file) == 0;
+    if (written && !closed) {
+        error = errno;
+    }
+    if (!closed || !written) {
         PrintError("could write image file.");
         RemovePartialFile(outputName);
+        return {WriteOutcome::Kind::Failed, error};
     }
+    return {WriteOutcome::Kind::Written, 0};
 }
 
 // A pair is refused before its file is opened, so an existing file of that

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "palette/PaletteKind.h"
+#include "pcx/WriteOutcome.h"
 
 /// Takes the next piece of a file.
 using PieceSink = std::function<void(const std::uint8_t* bytes, std::size_t size)>;
@@ -26,8 +27,9 @@ void HandOverInPieces(const std::uint8_t* bytes, std::size_t size, const PieceSi
 
 /// Writes the file `outputName` from the pieces that `write` hands to its
 /// sink, in order. A failure prints "Error: could write image file." and
-/// leaves no partial file.
-void WriteOutputFile(const std::string& outputName, const std::function<void(const PieceSink&)>& write);
+/// leaves no partial file. The outcome keeps the system's error number of
+/// the first failure.
+WriteOutcome WriteOutputFile(const std::string& outputName, const std::function<void(const PieceSink&)>& write);
 
 /// Prints the line of a pair that is not written because the image uses
 /// colours that the palette of `kind`, its table's, lacks.

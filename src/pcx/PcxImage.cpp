@@ -7,6 +7,7 @@
 
 #include "base/Console.h"
 #include "base/FileType.h"
+#include "base/NativePath.h"
 #include "palette/Palette.h"
 #include "pcx/OutputFile.h"
 #include "pcx/PcxEncoding.h"
@@ -139,6 +140,15 @@ std::string CPcxImage::OutputName(std::uint32_t tableIndex) const
     return m_stem + "_" + std::to_string(tableIndex) + ".pcx";
 }
 
+void CPcxImage::SetOutputFolder(const std::string& folder)
+{
+    m_outputFolder = folder;
+    m_stem = OutputStem(m_name);
+    if (!m_outputFolder.empty()) {
+        m_stem = NativeName(NativePath(m_outputFolder) / NativePath(m_stem).filename());
+    }
+}
+
 bool CPcxImage::IsUncompressed() const
 {
     return IsUncompressedHeader(m_header);
@@ -171,16 +181,16 @@ bool CPcxImage::RecolorData(const CRemapTable& table, std::vector<std::uint8_t>&
     return true;
 }
 
-void CPcxImage::WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const
+WriteOutcome CPcxImage::WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const
 {
     std::vector<std::uint8_t> file(m_header);
     if (!RecolorData(table, file)) {
         ReportMissingColors(OutputName(tableIndex), table.m_paletteKind);
-        return;
+        return {WriteOutcome::Kind::Refused, 0};
     }
     const PaletteBlock& palette = GetPaletteBlock(table.m_paletteKind);
     file.insert(file.end(), palette.begin(), palette.end());
-    WriteOutputFile(OutputName(tableIndex),
-                    [&](const PieceSink& sink) { HandOverInPieces(file.data(), file.size(), sink); });
+    return WriteOutputFile(OutputName(tableIndex),
+                           [&](const PieceSink& sink) { HandOverInPieces(file.data(), file.size(), sink); });
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "palette/PaletteKind.h"
+#include "pcx/WriteOutcome.h"
 
 struct CRemapTable;
 
@@ -50,8 +51,9 @@ public:
 
     /// Writes the image recoloured by `table` as NAME_INDEX.pcx beside the
     /// input, in pieces of half kPieceSize (OutputFile.h). Failures print
-    /// one "Error: " line and leave no partial file.
-    void WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const;
+    /// one "Error: " line and leave no partial file. Returns what became of
+    /// the file.
+    WriteOutcome WriteRecolored(std::uint32_t tableIndex, const CRemapTable& table) const;
     /// Appends the data with every pixel remapped through `table` to `out`:
     /// run by run for a run-length-encoded image, byte for byte for an
     /// uncompressed one (see IsUncompressed). Returns false when a pixel's
@@ -66,9 +68,13 @@ public:
     std::array<bool, 256> PixelValues() const;
 
     /// Returns the output name for `tableIndex`: the name without ".pcx",
-    /// then "_", the index in decimal and ".pcx".
-    /// Workers call it at once: the stem is worked out with the image.
+    /// then "_", the index in decimal and ".pcx"; with an output folder,
+    /// that name's last part inside the folder.
+    /// Workers call it at once: the stem is worked out beforehand.
     std::string OutputName(std::uint32_t tableIndex) const;
+    /// Puts the outputs into `folder`; empty (the program's way) puts them
+    /// beside the input.
+    void SetOutputFolder(const std::string& folder);
 
 private:
     bool HeaderIsSupported(const std::vector<std::uint8_t>& bytes);
@@ -77,6 +83,8 @@ private:
     std::string m_name;
     /// The name without ".pcx", which every output name starts with.
     std::string m_stem;
+    /// Where the outputs go; empty puts them beside the input.
+    std::string m_outputFolder;
     bool m_valid = true;
     PaletteKind m_paletteKind = PaletteKind::Win;
     std::vector<std::uint8_t> m_header;

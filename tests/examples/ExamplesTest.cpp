@@ -17,8 +17,10 @@
 //   block.
 //
 // Every example row must also come out clean under tintbrook-check, and
-// every link of the pages (and of bench/README.md) must lead to a file of
-// the source tree and, after a "#", to a heading of that page.
+// tintbrook-run must write the same files for it as the program, byte for
+// byte, printing nothing. Every link of the pages (and of bench/README.md)
+// must lead to a file of the source tree and, after a "#", to a heading of
+// that page.
 
 #include <gtest/gtest.h>
 
@@ -194,6 +196,7 @@ public:
     }
     std::string Run(const std::vector<std::string>& args) const { return RunProgram(m_dir.Path(), args); }
     CommandResult RunChecker(const std::vector<std::string>& args) const { return ::RunChecker(m_dir.Path(), args); }
+    CommandResult RunRunner(const std::vector<std::string>& args) const { return ::RunRunner(m_dir.Path(), args); }
     CommandResult RunBash(const std::string& script) const
     {
         return RunExecutable("/bin/bash", m_dir.Path(), {"-euo", "pipefail", "-c", script});
@@ -439,6 +442,22 @@ TEST_F(ReadmeExamplesTest, EveryExampleIsCleanUnderTheChecker)
         const CommandResult result = copy.RunChecker(row.args);
         EXPECT_EQ(result.status, 0) << result.output;
         EXPECT_NE(result.output.find("\nNo findings.\n"), std::string::npos) << result.output;
+    }
+}
+
+TEST_F(ReadmeExamplesTest, EveryExampleWritesTheProgramsFilesUnderRun)
+{
+    for (const ExampleRow& row : m_rows) {
+        SCOPED_TRACE(row.optionFile);
+        ExamplesCopy program(m_inputs);
+        program.Run(row.args);
+        ExamplesCopy run(m_inputs);
+        const CommandResult result = run.RunRunner(row.args);
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.errors, "");
+        EXPECT_TRUE(run.Written() == program.Written()) << "tintbrook-run wrote other files than tintbrook";
+        EXPECT_FALSE(program.Written().empty());
     }
 }
 

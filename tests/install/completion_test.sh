@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Bash completion of both programs, run as bash runs it: the completion
+# Bash completion of the three programs, run as bash runs it: the completion
 # function called with the words typed so far, in a folder of sample files.
 #
 #   completion_test.sh COMPLETION_FILE
@@ -38,4 +38,11 @@ expect "art/roof.pcx " tintbrook -a art/
 expect "--apply --config-file --help -a -c -h " tintbrook "-"
 expect "art house.pcx notes.md opt.txt truck.pcx " tintbrook-check ""
 expect "art house.pcx truck.pcx " tintbrook-check opt.txt ""
+expect "art house.pcx truck.pcx " tintbrook-run -c opt.txt ""
+expect "art house.pcx truck.pcx " tintbrook-run -c opt.txt -a ""
+expect "art " tintbrook-run -c opt.txt -o ""
+expect "art house.pcx notes.md opt.txt truck.pcx " tintbrook-run -c ""
+expect " " tintbrook-run -j ""
+expect "--dry-run " tintbrook-run --d
+expect "--help " tintbrook-check --h
 exit $failed

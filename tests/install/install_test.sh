@@ -24,20 +24,22 @@ console_text() { if [ ${#emulator[@]} -gt 0 ]; then tr -d '\r'; else cat; fi; }
 if [ ${#emulator[@]} -gt 0 ]; then
   program="$prefix/tintbrook.exe"
   checker="$prefix/tintbrook-check.exe"
+  runner="$prefix/tintbrook-run.exe"
   palettes="$prefix/palettes"
-  for file in tintbrook.exe tintbrook-check.exe README.md tintbrook.txt tintbrook-check.txt \
-              examples/example.txt examples/truck.pcx; do
+  for file in tintbrook.exe tintbrook-check.exe tintbrook-run.exe README.md tintbrook.txt tintbrook-check.txt \
+              tintbrook-run.txt examples/example.txt examples/truck.pcx; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
   done
-  for page in tintbrook tintbrook-check; do
+  for page in tintbrook tintbrook-check tintbrook-run; do
     grep -q "^NAME" "$prefix/$page.txt" || fail "$page.txt is not the manual page as text"
     ! grep -q $'\b' "$prefix/$page.txt" || fail "$page.txt holds overstruck characters"
   done
 else
   program="$prefix/bin/tintbrook"
   checker="$prefix/bin/tintbrook-check"
+  runner="$prefix/bin/tintbrook-run"
   palettes="$prefix/share/tintbrook/palettes"
-  for command in tintbrook tintbrook-check; do
+  for command in tintbrook tintbrook-check tintbrook-run; do
     [ -x "$prefix/bin/$command" ] || fail "bin/$command is not installed"
     zcat "$prefix/share/man/man1/$command.1.gz" | cmp - "$source_dir/man/$command.1" ||
       fail "share/man/man1/$command.1.gz is not the compressed manual page of man/"
@@ -47,7 +49,7 @@ else
   cmp "$source_dir/packaging/copyright" "$prefix/share/doc/tintbrook/copyright" ||
     fail "share/doc/tintbrook/copyright is not installed"
 fi
-for page in tintbrook tintbrook-check; do
+for page in tintbrook tintbrook-check tintbrook-run; do
   cmp "$source_dir/man/$page.1" "$build_dir/$page.1" ||
     fail "the build folder holds no copy of the manual page $page.1"
 done
@@ -71,4 +73,9 @@ HELP
 printf '[replace]\nfrom = 1\nto = 2\npalette = dos\n' > "$prefix/opt.txt"
 (cd "$prefix" && "${emulator[@]}" "$checker" opt.txt "${palettes#"$prefix/"}/dos-swatch.pcx" > /dev/null) ||
   fail "the installed checker does not pass an installed swatch image"
-echo "installed into $prefix and ran ${program#"$prefix/"} --help and ${checker#"$prefix/"}"
+# The installed tintbrook-run writes the swatch image's output into a folder.
+(cd "$prefix" && "${emulator[@]}" "$runner" -q -o out -c opt.txt "${palettes#"$prefix/"}/dos-swatch.pcx") ||
+  fail "the installed tintbrook-run fails on an installed swatch image"
+[ -f "$prefix/out/dos-swatch_0.pcx" ] && [ -f "$prefix/out/recolor.txt" ] ||
+  fail "the installed tintbrook-run did not write into out/"
+echo "installed into $prefix and ran ${program#"$prefix/"} --help, ${checker#"$prefix/"} and ${runner#"$prefix/"}"

@@ -36,11 +36,13 @@ mkdir "$work/unpacked"
 release="$work/unpacked/$(basename "${zips[0]}" .zip)"
 [ -d "$release" ] || fail "the zip holds no folder $(basename "$release")"
 
-# What the zip holds: the two programs, the README and licence, the guide
+# What the zip holds: the three programs, the README and licence, the guide
 # and its pictures, the manuals as text, the palette files, the examples.
 (cd "$release" && find . -type f | sort) > "$work/contents.txt"
-top_files=(-e ./README.md -e ./LICENSE -e ./tintbrook.exe -e ./tintbrook.txt -e ./tintbrook-check.exe -e ./tintbrook-check.txt)
+top_files=(-e ./README.md -e ./LICENSE -e ./tintbrook.exe -e ./tintbrook.txt -e ./tintbrook-check.exe -e ./tintbrook-check.txt
+           -e ./tintbrook-run.exe -e ./tintbrook-run.txt)
 for file in ./README.md ./LICENSE ./tintbrook.exe ./tintbrook.txt ./tintbrook-check.exe ./tintbrook-check.txt \
+            ./tintbrook-run.exe ./tintbrook-run.txt \
             ./docs/guide.md ./docs/truck.png ./palettes/dos.gpl ./palettes/win-swatch.pcx \
             ./examples/example.txt ./examples/truck.pcx ./examples/house.pcx; do
   grep -qxF "$file" "$work/contents.txt" || fail "the zip lacks $file"
@@ -86,7 +88,7 @@ done
 
 # The program needs nothing beyond what every Windows has.
 objdump=$(command -v x86_64-w64-mingw32-objdump) || fail "no x86_64-w64-mingw32-objdump"
-for program in tintbrook.exe tintbrook-check.exe; do
+for program in tintbrook.exe tintbrook-check.exe tintbrook-run.exe; do
   imports=$("$objdump" -p "$release/$program" | awk '/DLL Name:/ { print tolower($3) }' | sort | tr '\n' ' ')
   [ "$imports" = "kernel32.dll msvcrt.dll " ] || fail "$program imports $imports"
 done

@@ -73,6 +73,32 @@ std::string CommandLine(const std::vector<std::string>& words)
     return line;
 }
 
+// A file in the temporary folder that goes when its last handle closes.
+HANDLE TemporaryFile(SECURITY_ATTRIBUTES& inheritable)
+{
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    if (::GetTempPathW(MAX_PATH + 1, folder) == 0 || ::GetTempFileNameW(folder, L"tbe", 0, name) == 0) {
+        return INVALID_HANDLE_VALUE;
+    }
+    return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+}
+
+std::string ReadBack(HANDLE file)
+{
+    std::string text;
+    if (file == INVALID_HANDLE_VALUE || ::SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+        return text;
+    }
+    char buffer[65536];
+    DWORD got = 0;
+    while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        text.append(buffer, got);
+    }
+    return text;
+}
+
 }  // namespace
 
 ChildResult RunChildProcess(const std::string& folder, const std::vector<std::string>& words)
@@ -88,13 +114,16 @@ ChildResult RunChildProcess(const std::string& folder, const std::vector<std::st
     ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     HANDLE nothing = ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                    &inheritable, OPEN_EXISTING, 0, nullptr);
+    // Standard error goes to a temporary file rather than a second pipe, so
+    // that a child that fills one stream never waits on the other.
+    HANDLE errors = TemporaryFile(inheritable);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = nothing;
     startup.hStdOutput = writeEnd;
-    startup.hStdError = nothing;
+    startup.hStdError = errors != INVALID_HANDLE_VALUE ? errors : nothing;
     PROCESS_INFORMATION process{};
     result.started = StartProcess(words[0], CommandLine(words), folder, startup, process, result.startError);
     // The child holds its own copies; the pipe ends when the child ends.
@@ -113,6 +142,10 @@ ChildResult RunChildProcess(const std::string& folder, const std::vector<std::st
         result.exitStatus = static_cast<int>(status);
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
+        result.errorOutput = ReadBack(errors);
+    }
+    if (errors != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(errors);
     }
     ::CloseHandle(readEnd);
     return result;

@@ -40,12 +40,18 @@ CommandResult RunExecutable(const std::string& executable, const std::string& fo
     words.insert(words.end(), args.begin(), args.end());
     const ChildResult result = RunChildProcess(folder, words);
     EXPECT_TRUE(result.started) << "cannot start " << executable << ": " << result.startError;
-    return {WithPlatformLineEndsRemoved(result.output), result.exitedNormally ? result.exitStatus : -1};
+    return {WithPlatformLineEndsRemoved(result.output), result.exitedNormally ? result.exitStatus : -1,
+            WithPlatformLineEndsRemoved(result.errorOutput)};
 }
 
 CommandResult RunChecker(const std::string& folder, const std::vector<std::string>& args)
 {
     return RunExecutable(TINTBROOK_CHECK_EXE, folder, args);
+}
+
+CommandResult RunRunner(const std::string& folder, const std::vector<std::string>& args)
+{
+    return RunExecutable(TINTBROOK_RUN_EXE, folder, args);
 }
 
 std::string RunProgram(const std::string& folder, const std::vector<std::string>& args)

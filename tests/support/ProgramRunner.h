@@ -14,6 +14,7 @@ extern const char* const kBannerLine;
 struct CommandResult {
     std::string output;
     int status = -1;
+    std::string errors;  ///< Standard error.
 };
 
 /// Runs `executable` in `folder` with `args` and no standard input.
@@ -22,6 +23,9 @@ CommandResult RunExecutable(const std::string& executable, const std::string& fo
 
 /// Runs the option-file checker, tintbrook-check, in `folder` with `args`.
 CommandResult RunChecker(const std::string& folder, const std::vector<std::string>& args);
+
+/// Runs tintbrook-run in `folder` with `args`.
+CommandResult RunRunner(const std::string& folder, const std::vector<std::string>& args);
 
 /// Runs the program in `folder` with `args`; returns its standard output.
 /// Standard error is kept apart and ignored; the test fails if the program
