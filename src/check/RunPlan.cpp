@@ -125,6 +125,11 @@ const PlannedOption* OptionOfTable(const std::vector<PlannedOption>& plan, std::
     return &*after;
 }
 
+std::string Count(std::uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 // The outputs that the image gets, each with the pixels its table
 // recolours; outputs that a table refuses are not written, so not listed.
 void PrintImage(std::ostream& out, const CheckedImage& image, const std::vector<PlannedOption>& plan)
@@ -137,7 +142,7 @@ void PrintImage(std::ostream& out, const CheckedImage& image, const std::vector<
     }
     const PixelHistogram pixels = CountPixels(image.image);
     out << "  " << image.name << " (" << PaletteWord(image.image.m_paletteKind) << " palette, "
-        << TotalPixels(pixels) << " pixels):";
+        << Count(TotalPixels(pixels), "pixel", "pixels") << "):";
     const std::uint64_t total = TotalTables(plan);
     if (total == 0) {
         out << " no output";
@@ -155,7 +160,8 @@ void PrintImage(std::ostream& out, const CheckedImage& image, const std::vector<
         if (built.m_paletteKind != image.image.m_paletteKind) {
             out << " (" << PaletteWord(built.m_paletteKind) << " palette)";
         }
-        out << ": " << RecoloredPixels(pixels, image.image.m_paletteKind, built) << " pixels recoloured";
+        out << ": " << Count(RecoloredPixels(pixels, image.image.m_paletteKind, built), "pixel", "pixels")
+            << " recoloured";
         if (FileExists(name)) {
             out << ", replaces an existing file";
         }
@@ -183,10 +189,6 @@ std::uint64_t WrittenOutputs(const std::vector<CheckedImage>& images, const std:
     return written;
 }
 
-std::string Count(std::uint64_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 }  // namespace
 

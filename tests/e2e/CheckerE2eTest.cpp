@@ -349,7 +349,7 @@ TEST(CheckerE2eTest, CleanRunPrintsThePlanOnly)
               "    house_0.pcx (dos palette): 0 pixels recoloured\n"
               "    house_1.pcx (dos palette): 0 pixels recoloured\n"
               "    house_2.pcx: 2 pixels recoloured\n"
-              "    house_3.pcx: 1 pixels recoloured\n"
+              "    house_3.pcx: 1 pixel recoloured\n"
               "No findings.\n");
     EXPECT_EQ(result.status, 0);
 }
