@@ -284,6 +284,59 @@ TEST(CheckerE2eTest, EverySlipIsFlaggedAtItsLine)
     }
 }
 
+// What the new findings say the program does, it does: the program run on
+// the same slips prints and writes what they claim.
+TEST(CheckerE2eTest, TheProgramDoesWhatTheFindingsSay)
+{
+    const std::string dosImage = Pcx({0x06, 0x08, 0xC2, 0x07}, kDos);
+    const std::string identityStart = "-1 * 257 00 00 01 02 03 04 ";
+    static const struct {
+        const char* slip;
+        std::map<std::string, std::string> files;
+        std::vector<std::string> args;
+        const char* printed;                           ///< A line the program prints.
+        std::map<std::string, std::string> written;    ///< Each file written, and how it begins or ends.
+    } cases[] = {
+        {"UTF-16: no section, an empty table file", {{"opt.txt", Widened(kReplace, 2, false, "\xFF\xFE")}},
+         {"-c", "opt.txt"}, "Creating 0 images.", {{"recolor.txt", ""}}},
+        {"an empty file: an empty table file", {{"opt.txt", ""}}, {"-c", "opt.txt"}, "Creating 0 images.",
+         {{"recolor.txt", ""}}},
+        {"a source listed twice: the later pair wins",
+         {{"opt.txt", "[replace]\nfrom = 5 6 5\nto = 11 12 13\n"}}, {"-c", "opt.txt"}, "Creating 1 table(s).",
+         {{"recolor.txt", "// from : 5 6 5 \r\n// to :   11 12 13 \r\n" + identityStart + "0D 0C 07 "}}},
+        {"an image twice by two paths: loaded twice, one output file",
+         {{"opt.txt", kReplace + "palette = dos\n"}, {"a.pcx", dosImage}}, {"-c", "opt.txt", "-a", "a.pcx", "-a", "./a.pcx"},
+         "Creating 2 images.", {{"recolor.txt", "// from"}, {"a_0.pcx", dosImage.substr(0, 128)}}},
+        {"no palette line: the Windows palette, for a dos image too",
+         {{"opt.txt", "[replace]\nfrom = 6\nto = 0x50\n"}, {"a.pcx", dosImage}}, {"-c", "opt.txt", "-a", "a.pcx"},
+         "Creating 1 images.", {{"recolor.txt", "// from"}, {"a_0.pcx", AsText(PaletteBytes(kWin))}}},
+        {"a folder as the option file", {{"opt.txt/kept.txt", kReplace}}, {"-c", "opt.txt"},
+         "Error: File opt.txt not found.", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slip);
+        ScratchDir dir;
+        for (const auto& [name, content] : c.files) {
+            dir.Write(name, content);
+        }
+        const std::string output = RunProgram(dir.Path(), c.args);
+        EXPECT_NE(output.find(std::string(c.printed) + "\n"), std::string::npos) << output;
+        std::map<std::string, std::string> files = dir.Files();
+        for (const auto& [name, content] : c.files) {
+            files.erase(name);
+        }
+        ASSERT_EQ(files.size(), c.written.size());
+        for (const auto& [name, part] : c.written) {
+            const std::string& content = files[name];
+            const bool found = part.empty() ? content.empty()
+                                            : content.compare(0, part.size(), part) == 0 ||
+                                                  (content.size() >= part.size() &&
+                                                   content.compare(content.size() - part.size(), part.size(), part) == 0);
+            EXPECT_TRUE(found) << name;
+        }
+    }
+}
+
 // The program takes names of any length; so must the checker, whose
 // messages about them once went through a regular expression that recursed
 // once per character and overflowed the stack.
