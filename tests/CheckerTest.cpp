@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "base/ConsoleCapture.h"
@@ -17,6 +18,7 @@
 #include "check/TextEncoding.h"
 #include "pcx/PcxFormat.h"
 #include "support/PcxFixture.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -182,6 +184,33 @@ TEST(PixelCountsTest, CountsThePixelsWhoseColorTheTableChanges)
     for (const auto& c : cases) {
         EXPECT_EQ(RecoloredPixels(pixels, PaletteKind::Dos, c.table), c.expected) << c.what;
     }
+}
+
+// Two names of one file share their outputs only when the output names
+// reach one file too: a hard link of another name gets outputs of its own.
+TEST(ImageCheckTest, NamesOfOneFileShareOutputsOnlyInOneFolderUnderOneName)
+{
+    ScratchDir dir;
+    dir.Write("a.pcx", AsText(MakePcxFile({0x05}, PaletteKind::Dos)));
+    std::error_code error;
+    std::filesystem::create_hard_link(dir.PathOf("a.pcx"), dir.PathOf("b.pcx"), error);
+    ASSERT_FALSE(error) << error.message();
+    CFindingList findings;
+    COptionFileCheck options("opt.txt", findings);
+    options.Read("[replace]\nfrom = 11\nto = 12\n");
+    const std::string a = dir.PathOf("a.pcx");
+    const std::string b = dir.PathOf("b.pcx");
+    const std::vector<CheckedImage> images = CheckImages({a, b, a}, {}, options, findings);
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(images[1].sameFileAs, a);
+    EXPECT_FALSE(images[1].sameOutputs);
+    EXPECT_EQ(images[2].sameFileAs, a);
+    EXPECT_TRUE(images[2].sameOutputs);
+    std::ostringstream out;
+    findings.Print(out);
+    EXPECT_NE(out.str().find("writes each of its outputs again, as " + dir.PathOf("b_0.pcx") + " and so on"),
+              std::string::npos)
+        << out.str();
 }
 
 // A name the length of which once overflowed the stack, in the test that

@@ -234,7 +234,8 @@ void CheckSameFile(CheckedImage& checked, const std::vector<CheckedImage>& earli
                                    "again and " +
                                    (checked.sameOutputs ? "writes each of its outputs twice, the second time over "
                                                           "the first"
-                                                        : "writes its outputs again under the other name"));
+                                                        : "writes each of its outputs again, as " + first +
+                                                              " and so on"));
         return;
     }
 }
