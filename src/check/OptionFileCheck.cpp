@@ -255,7 +255,7 @@ void COptionFileCheck::CloseCheckedSection(std::uint64_t closingLine, bool atEnd
                          "the section above fails its check, so the program stops reading here "
                          "(\"Error: Parsing error at line " +
                              std::to_string(closingLine - 1) +
-                             "\"), writes no file and reads nothing below, and nor does the checker");
+                             "\"), writes no file and reads no line below it; the checker stops here too");
     }
 }
 

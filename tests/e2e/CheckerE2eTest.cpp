@@ -117,7 +117,7 @@ TEST(CheckerE2eTest, EverySlipIsFlaggedAtItsLine)
          "opt.txt:3: error: index value out of range.\n"
          "opt.txt:4: warning: a tab before the key: the line is no key/value line and is ignored\n"
          "opt.txt:5: error: the section above fails its check, so the program stops reading here (\"Error: Parsing "
-         "error at line 4\"), writes no file and reads nothing below, and nor does the checker\n"},
+         "error at line 4\"), writes no file and reads no line below it; the checker stops here too\n"},
         {"a key given twice", {{"opt.txt", "[replace]\nname = x\nname = y\nfrom = 11\nto = 12\n"}}, kOptionFile,
          "opt.txt:3: warning: \"name\" is given again in this section; this line replaces line 2\n"},
         {"a byte-order mark alone, which the program skips",
@@ -155,7 +155,7 @@ TEST(CheckerE2eTest, EverySlipIsFlaggedAtItsLine)
          "opt.txt:4: error: incorrect number of values for RGB definition.\n"
          "opt.txt:5: error: index value out of range.\n"
          "opt.txt:6: error: the section above fails its check, so the program stops reading here (\"Error: Parsing "
-         "error at line 5\"), writes no file and reads nothing below, and nor does the checker\n"},
+         "error at line 5\"), writes no file and reads no line below it; the checker stops here too\n"},
         {"a count that does not divide, in words and in indices",
          {{"opt.txt",
            "[color]\nname = Roof\nindex = 0x20 0x21\n[replace]\nfrom = Roof\nto = 11 12\n"
