@@ -84,8 +84,15 @@ def write(folder, name, content):
     (path / name).write_bytes(content)
 
 
+# Names far longer than a stack that recurses per character allows, in an
+# option file and, on its last line, as image names (see CheckerFuzzer.cpp).
+LONG_NAMES = ("[colour]\nname = " + "x" * 9000 + "\n[replace]\nfrom = " + "x" * 9000 + "\nto = "
+              + "\t".join(["12"] * 3000) + "\n" + "a" * 9000 + "_1.pcx ./b.pcx b.pcx")
+
+
 def main():
     words = read_words()
+    write("fuzz_check", "long-names.txt", LONG_NAMES.encode())
     for name, text in OPTION_FILES.items():
         write("fuzz_option_file", name, text.encode())
         write("fuzz_option_words", name.replace(".txt", ".bin"), encode_words(text, words))

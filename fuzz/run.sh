@@ -37,11 +37,13 @@ declare -A extra_seeds=(
   [fuzz_option_words]=$(seed_folder fuzz_option_words '')
   [fuzz_check]=$(seed_folder fuzz_check '*.txt')
 )
+# The option file targets take lines and names far longer than any seed, as
+# the programs do.
 declare -A flags=(
-  [fuzz_option_file]="-dict=$root/fuzz/option_words.dict -max_len=4096"
+  [fuzz_option_file]="-dict=$root/fuzz/option_words.dict -max_len=65536"
   [fuzz_pcx]="-max_len=8192"
   [fuzz_option_words]="-dict=$root/fuzz/option_words.dict -max_len=2048"
-  [fuzz_check]="-dict=$root/fuzz/option_words.dict -max_len=4096"
+  [fuzz_check]="-dict=$root/fuzz/option_words.dict -max_len=65536"
 )
 
 mkdir -p "$build/logs"

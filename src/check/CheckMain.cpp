@@ -2,18 +2,14 @@
 // option classes, checks the images named, and reports every finding as
 // "FILE:LINE: error|warning|note: TEXT", followed by the plan of the run.
 
-#include <fstream>
 #include <iostream>
 #include <new>
-#include <sstream>
 #include <stdexcept>
 
+#include "base/FileType.h"
 #include "check/CheckArguments.h"
+#include "check/CheckRun.h"
 #include "check/Findings.h"
-#include "check/ImageCheck.h"
-#include "check/OptionFileCheck.h"
-#include "check/RunPlan.h"
-#include "check/TablePlan.h"
 
 namespace {
 
@@ -21,18 +17,6 @@ constexpr int kNoFindings = 0;
 constexpr int kFindings = 1;
 constexpr int kCannotRun = 2;
 const char* const kCommandLine = "command line";
-
-bool ReadWholeFile(const std::string& path, std::string& text)
-{
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) {
-        return false;
-    }
-    std::ostringstream content;
-    content << file.rdbuf();
-    text = content.str();
-    return !file.bad();
-}
 
 void ReportStrayWords(const CheckArguments& arguments, CFindingList& findings)
 {
@@ -57,23 +41,19 @@ void PrintSummary(std::ostream& out, const CFindingList& findings)
 
 int RunCheck(const CheckArguments& arguments)
 {
-    std::string text;
-    if (!ReadWholeFile(arguments.optionFile, text)) {
-        std::cerr << "tintbrook-check: cannot read the option file " << arguments.optionFile << '\n';
-        return kCannotRun;
-    }
     CFindingList findings;
     ReportStrayWords(arguments, findings);
-    COptionFileCheck options(arguments.optionFile, findings);
-    options.Read(text);
-    const std::vector<PlannedOption> plan = PlanTables(options);
-    const std::vector<CheckedImage> images = CheckImages(arguments.images, plan, options, findings);
-
+    const CheckOutcome outcome = CheckRun(arguments.optionFile, arguments.images, findings);
+    if (!outcome.optionFileRead) {
+        std::cerr << "tintbrook-check: cannot read the option file " << arguments.optionFile
+                  << (IsDirectory(arguments.optionFile) ? ": it is a folder" : "") << '\n';
+        return kCannotRun;
+    }
     findings.Print(std::cout);
-    if (findings.Any()) {
+    if (!findings.All().empty()) {
         std::cout << '\n';
     }
-    PrintRunPlan(std::cout, options, plan, images);
+    std::cout << outcome.plan;
     PrintSummary(std::cout, findings);
     return findings.Any() ? kFindings : kNoFindings;
 }

@@ -34,6 +34,9 @@ public:
     /// Returns true iff there is an error or a warning.
     bool Any() const { return Count(Severity::Error) + Count(Severity::Warning) != 0; }
 
+    /// Returns the findings in the order they were added.
+    const std::vector<Finding>& All() const { return m_findings; }
+
     /// Prints the findings grouped by file, in the order the files first
     /// appeared, and by line within a file; a note stays after its finding.
     void Print(std::ostream& out) const;

@@ -1,9 +1,9 @@
 #include "check/ImageCheck.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 
 #include "base/ConsoleCapture.h"
 #include "base/NativePath.h"
@@ -16,6 +16,14 @@ namespace {
 
 const char* const kErrorPrefix = "Error: ";
 const std::string kExtension = ".pcx";
+
+// True iff `digits` is a table number as output names write it: decimal
+// digits without a leading zero.
+bool IsTableNumber(const std::string& digits)
+{
+    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos &&
+           (digits[0] != '0' || digits.size() == 1);
+}
 
 using UsedValues = std::array<bool, 256>;
 
@@ -120,8 +128,7 @@ long long OutputTableOf(const CPcxImage& image, const std::string& other, std::u
         return -1;
     }
     const std::string digits = other.substr(stem.size(), other.size() - stem.size() - kExtension.size());
-    static const std::regex kDecimal("0|[1-9][0-9]{0,18}");
-    if (!std::regex_match(digits, kDecimal)) {
+    if (!IsTableNumber(digits) || digits.size() > 19) {
         return -1;
     }
     const unsigned long long table = std::stoull(digits);
@@ -148,21 +155,69 @@ void CheckOutputNames(const std::vector<CheckedImage>& images, std::uint64_t tab
 }
 
 // NAME_K.pcx beside NAME.pcx is most likely what an earlier run wrote.
+// (Taken apart by hand: a regular expression library that recurses per
+// character overflows the stack on a long name.)
 void CheckEarlierOutput(const CheckedImage& checked, const std::vector<std::string>& names, CFindingList& findings)
 {
-    static const std::regex kOutputName(R"((.*)_(0|[1-9][0-9]*)\.pcx)");
-    std::smatch match;
-    if (!std::regex_match(checked.name, match, kOutputName)) {
+    const std::string& name = checked.name;
+    if (name.size() <= kExtension.size() ||
+        name.compare(name.size() - kExtension.size(), kExtension.size(), kExtension) != 0) {
         return;
     }
-    const std::string source = match[1].str() + kExtension;
+    const std::string withoutExtension = name.substr(0, name.size() - kExtension.size());
+    const std::size_t underscore = withoutExtension.rfind('_');
+    if (underscore == std::string::npos || !IsTableNumber(withoutExtension.substr(underscore + 1))) {
+        return;
+    }
+    const std::string stem = withoutExtension.substr(0, underscore);
+    const std::string table = withoutExtension.substr(underscore + 1);
+    const std::string source = stem + kExtension;
     std::error_code error;
     if (std::find(names.begin(), names.end(), source) != names.end() ||
         std::filesystem::is_regular_file(NativePath(source), error)) {
         findings.Warning(checked.name, 0,
-                         "this looks like the output for table " + match[2].str() + " of " + source +
-                             " from an earlier run; recolouring it again writes " + match[1].str() + "_" +
-                             match[2].str() + "_0.pcx and so on");
+                         "this looks like the output for table " + table + " of " + source +
+                             " from an earlier run; recolouring it again writes " + stem + "_" + table +
+                             "_0.pcx and so on");
+    }
+}
+
+std::string FolderOf(const std::string& name)
+{
+    const std::filesystem::path folder = NativePath(name).parent_path();
+    return folder.empty() ? "." : NativeName(folder);
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return a == b || std::filesystem::equivalent(NativePath(a), NativePath(b), error);
+}
+
+// The program loads a file as often as it is named and writes all its
+// outputs each time; two names of one file in one folder share the outputs.
+void CheckSameFile(CheckedImage& checked, const std::vector<CheckedImage>& earlier, CFindingList& findings)
+{
+    for (const CheckedImage& other : earlier) {
+        if (!other.sameFileAs.empty() || !SameFile(checked.name, other.name)) {
+            continue;
+        }
+        checked.sameFileAs = other.name;
+        const std::string first = CPcxImage(checked.name).OutputName(0);
+        const std::string otherFirst = CPcxImage(other.name).OutputName(0);
+        checked.sameOutputs = NativePath(first).filename() == NativePath(otherFirst).filename() &&
+                              SameFile(FolderOf(first), FolderOf(otherFirst));
+        findings.Warning(checked.name, 0,
+                         checked.name == other.name
+                             ? "this image is named twice: the program loads it again and writes each of its "
+                               "outputs twice, the second time over the first"
+                             : "this is the same file as " + other.name + ", named before it: the program loads it "
+                                   "again and " +
+                                   (checked.sameOutputs ? "writes each of its outputs twice, the second time over "
+                                                          "the first"
+                                                        : "writes each of its outputs again, as " + first +
+                                                              " and so on"));
+        return;
     }
 }
 
@@ -176,12 +231,16 @@ std::vector<CheckedImage> CheckImages(const std::vector<std::string>& names, con
         CheckedImage checked;
         checked.name = name;
         LoadImage(checked, findings);
-        if (checked.loaded) {
+        // A run that stops writes no table: no table can refuse the image.
+        if (checked.loaded && !options.StopsRun()) {
             CheckRefusals(checked, plan, options, findings);
         }
         CheckEarlierOutput(checked, names, findings);
+        CheckSameFile(checked, images, findings);
         images.push_back(std::move(checked));
     }
-    CheckOutputNames(images, TotalTables(plan), findings);
+    if (!options.StopsRun()) {
+        CheckOutputNames(images, TotalTables(plan), findings);
+    }
     return images;
 }

@@ -2,7 +2,7 @@
 // program's own loader, names each file in its findings (the program's image
 // messages do not), and finds the tables that will refuse an image and the
 // output names that will replace an input or that look like an earlier
-// run's output.
+// run's output, and names that reach a file named before.
 #pragma once
 
 #include <set>
@@ -19,6 +19,10 @@ struct CheckedImage {
     bool loaded = false;
     CPcxImage image;  ///< The loaded image when `loaded`.
     std::set<const CReplaceOption*> refusedBy;  ///< Options whose tables refuse it.
+    /// Not empty when an earlier name reaches the same file: that name.
+    std::string sameFileAs;
+    /// With `sameFileAs`: the outputs are the earlier name's outputs too.
+    bool sameOutputs = false;
 };
 
 class COptionFileCheck;

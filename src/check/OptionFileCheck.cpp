@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 
 #include "base/ConsoleCapture.h"
 #include "base/NativePath.h"
 #include "check/KeyLineCheck.h"
 #include "check/MessageAttribution.h"
+#include "check/ReplaceCheck.h"
+#include "check/SectionWords.h"
 #include "check/TableFileSize.h"
+#include "check/TextEncoding.h"
 #include "options/ColorOption.h"
 #include "options/GenericOption.h"
 #include "options/MergeOption.h"
+#include "options/OptionFileReader.h"
 #include "options/OptionLine.h"
 #include "options/ReplaceOption.h"
 #include "options/SectionTable.h"
@@ -20,7 +23,6 @@
 
 namespace {
 
-const std::string kByteOrderMark = "\xEF\xBB\xBF";
 const char* const kErrorPrefix = "Error: ";
 const char* const kWarningPrefix = "Warning: ";
 
@@ -50,28 +52,6 @@ std::vector<NumberedLine> SplitNumberedLines(const std::string& text)
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-/// One word of a key's value list and the line it stands on.
-struct NumberedWord {
-    std::uint64_t line = 0;
-    std::string word;
-};
-
-// The words of every line of `keys` in the section, split as the classes
-// split value lists.
-std::vector<NumberedWord> WordsOfKeys(const CheckedSection& section, const std::set<std::string>& keys)
-{
-    std::vector<NumberedWord> words;
-    for (const NumberedLine& line : section.keyLines) {
-        const std::optional<KeyValue> keyValue = MatchKeyValueLine(line.text);
-        if (keyValue && keys.count(keyValue->key) != 0) {
-            for (const std::string& word : SplitValueList(keyValue->value)) {
-                words.push_back({line.number, word});
-            }
-        }
-    }
-    return words;
 }
 
 // The lists of a merge section, combine first as the merge handles them;
@@ -111,9 +91,17 @@ const COptionFileCheck::Origin* COptionFileCheck::OriginOf(const CReplaceOption*
 
 void COptionFileCheck::Read(std::string text)
 {
-    if (StartsWith(text, kByteOrderMark)) {
-        m_findings.Warning(m_file, 1, "the file starts with a byte-order mark; save it as plain text without one");
-        text.erase(0, kByteOrderMark.size());
+    const std::string encoding = WideEncodingOf(text);
+    if (!encoding.empty()) {
+        m_findings.Error(m_file, 1,
+                         "the file is saved in " + encoding +
+                             ": the program reads it byte by byte, finds no section head in it, makes no table "
+                             "and writes an empty " + kDefaultTableFile + " and no image; save it as UTF-8");
+        return;
+    }
+    if (ByteOrderMarkLength(text) != 0) {
+        m_findings.Note(m_file, 1, "the file starts with a UTF-8 byte-order mark, which the program skips");
+        text.erase(0, ByteOrderMarkLength(text));
     }
     const std::vector<NumberedLine> lines = SplitNumberedLines(text);
     for (const NumberedLine& line : lines) {
@@ -129,10 +117,62 @@ void COptionFileCheck::Read(std::string text)
             HandleKeyValue(line);
             break;
         }
+        // The program reads no further, so nothing below is looked at.
+        if (m_stopsRun) {
+            return;
+        }
     }
     CloseCheckedSection(lines.back().number, true);
     ReportUnusedColors();
     CheckTableFileName();
+    CheckSomeTable(text);
+}
+
+// A file that makes no table still gets an empty table file, and no image
+// gets an output.
+void COptionFileCheck::CheckSomeTable(const std::string& text)
+{
+    for (const auto& option : m_options) {
+        if (dynamic_cast<const CReplaceOption*>(option.get()) != nullptr) {
+            return;
+        }
+    }
+    const CGenericOption* generic = FindGenericOption();
+    const std::string tableFile = generic ? generic->GetOutput() : kDefaultTableFile;
+    const std::string consequence =
+        ", so the program writes an empty table file " + tableFile + " and no image";
+    if (text.empty()) {
+        m_findings.Warning(m_file, 1, "the file is empty" + consequence);
+    } else {
+        m_findings.Warning(m_file, 0, "no [replace] section makes a table" + consequence);
+    }
+}
+
+void COptionFileCheck::CheckAssumedPalettes(const std::vector<std::string>& dosImages)
+{
+    std::string dosUser;
+    for (const PaletteSection& section : m_paletteSections) {
+        if (section.kind == PaletteKind::Dos) {
+            dosUser = "the [" + section.name + "] section at line " + std::to_string(section.headLine);
+            break;
+        }
+    }
+    if (dosUser.empty() && !dosImages.empty()) {
+        dosUser = dosImages.front();
+    }
+    if (dosUser.empty()) {
+        return;
+    }
+    for (const PaletteSection& section : m_paletteSections) {
+        if (!section.paletteGiven) {
+            m_findings.Warning(m_file, section.headLine,
+                               "this [" + section.name +
+                                   "] section has no palette line, so the program assumes the win palette, "
+                                   "while " + dosUser +
+                                   " uses the dos palette; write \"palette = dos\", or \"palette = win\" if "
+                                   "that is meant");
+        }
+    }
 }
 
 // The program reports a table file it cannot create only after reading
@@ -153,6 +193,7 @@ void COptionFileCheck::CheckTableFileName()
         problem = "there is no folder " + NativeName(folder);
     }
     if (!problem.empty()) {
+        m_tableFileFails = true;
         m_findings.Error(m_file, m_outputLine,
                          "the table file " + generic->GetOutput() + " cannot be created: " + problem +
                              " (the program prints \"Error: Cannot open output file " + generic->GetOutput() +
@@ -163,6 +204,9 @@ void COptionFileCheck::CheckTableFileName()
 void COptionFileCheck::HandleHead(const NumberedLine& line, const std::string& name)
 {
     CloseCheckedSection(line.number, false);
+    if (m_stopsRun) {
+        return;
+    }
     m_section = CheckedSection();
     m_section.name = name;
     m_section.headLine = line.number;
@@ -193,6 +237,7 @@ void COptionFileCheck::CloseCheckedSection(std::uint64_t closingLine, bool atEnd
     }
     const std::uint64_t lastMessageLine = ReportCheckMessages();
     NoteReferences();
+    NotePalette();
     const std::map<const CReplaceOption*, std::string> replacesBefore = ListedReplaces();
     bool accepted = false;
     {
@@ -209,7 +254,8 @@ void COptionFileCheck::CloseCheckedSection(std::uint64_t closingLine, bool atEnd
         m_findings.Error(m_file, closingLine,
                          "the section above fails its check, so the program stops reading here "
                          "(\"Error: Parsing error at line " +
-                             std::to_string(closingLine - 1) + "\") and writes no file");
+                             std::to_string(closingLine - 1) +
+                             "\"), writes no file and reads no line below it; the checker stops here too");
     }
 }
 
@@ -227,6 +273,11 @@ std::uint64_t COptionFileCheck::ReportCheckMessages()
             m_findings.Warning(m_file, message.line, message.text.substr(std::string(kWarningPrefix).size()));
         } else {
             m_findings.Note(m_file, message.line, message.text);
+            if (StartsWith(message.text, "Number of From colors: ")) {
+                if (const auto* replace = dynamic_cast<const CReplaceOption*>(m_current.get())) {
+                    m_findings.Note(m_file, message.line, IndexCountNote(*replace, *this));
+                }
+            }
         }
     }
     return lastLine;
@@ -236,12 +287,14 @@ std::uint64_t COptionFileCheck::ReportCheckMessages()
 // did not know: the slip is that head, not this line.
 void COptionFileCheck::NoteIgnoredColor(std::uint64_t line, const std::string& message)
 {
-    static const std::regex kNotFound("color (.*) not found\\.");
-    std::smatch match;
-    if (!std::regex_match(message, match, kNotFound)) {
+    const std::string prefix = "color ";
+    const std::string suffix = " not found.";
+    if (message.size() < prefix.size() + suffix.size() || !StartsWith(message, prefix) ||
+        message.compare(message.size() - suffix.size(), suffix.size(), suffix) != 0) {
         return;
     }
-    const auto ignored = m_ignoredNames.find(match[1].str());
+    const std::string name = message.substr(prefix.size(), message.size() - prefix.size() - suffix.size());
+    const auto ignored = m_ignoredNames.find(name);
     if (ignored != m_ignoredNames.end()) {
         m_findings.Note(m_file, line,
                         "\"" + ignored->first + "\" is named in the section at line " +
@@ -300,8 +353,24 @@ void COptionFileCheck::NoteAccepted(const std::map<const CReplaceOption*, std::s
     }
 }
 
+// Which palette a [color] or [replace] section works in, and whether a line
+// chose it, taken before the close.
+void COptionFileCheck::NotePalette()
+{
+    PaletteSection section{m_section.name, m_section.headLine, m_section.keyLastSeen.count("palette") != 0};
+    if (const auto* color = dynamic_cast<const CColorOption*>(m_current.get())) {
+        section.kind = color->GetPaletteKind();
+    } else if (const auto* replace = dynamic_cast<const CReplaceOption*>(m_current.get())) {
+        section.kind = replace->GetPaletteKind();
+    } else {
+        return;
+    }
+    m_paletteSections.push_back(section);
+}
+
 void COptionFileCheck::NoteAcceptedReplace(CReplaceOption& option)
 {
+    CheckAcceptedReplace(m_file, m_section, option, *this, m_findings);
     m_origins[&option].headLine = m_section.headLine;
     const std::string name = option.GetName();
     m_absorbedAt.erase(name);

@@ -1,9 +1,9 @@
 // The option-file part of the checker. It reads an option file with the
 // program's own reader operations and option classes, line by line, and
 // records a finding, at the line concerned, for every message the program
-// would print and for the slips it passes over in silence. Unlike the
-// program it reads on after a section that fails its check, so that one run
-// shows every finding.
+// would print and for the slips it passes over in silence. Like the program,
+// it reads no further than a section that fails its check at the head of
+// the next one.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "app/RemapJob.h"
 #include "check/CheckedSection.h"
 #include "check/Findings.h"
+#include "palette/PaletteKind.h"
 
 /// The job state of the checker: a CRemapJob filled by the program's reader,
 /// plus where each accepted section stands in the file.
@@ -37,6 +38,13 @@ public:
     /// Returns true iff the program would stop after reading the file: a
     /// section failed its check at the head of another section.
     bool StopsRun() const { return m_stopsRun; }
+    /// Returns true iff the program cannot create the table file, and so
+    /// writes no image either.
+    bool TableFileFails() const { return m_tableFileFails; }
+    /// Warns of every [color] and [replace] section without a palette line
+    /// when another section, or an image of `dosImages` (the loaded images
+    /// of the DOS palette), uses the DOS palette. Call after Read.
+    void CheckAssumedPalettes(const std::vector<std::string>& dosImages);
     /// Returns where the section of `option` stands, or null for an option
     /// the checker did not list.
     const Origin* OriginOf(const CReplaceOption* option) const;
@@ -49,6 +57,8 @@ private:
     std::uint64_t ReportCheckMessages();
     void NoteIgnoredColor(std::uint64_t line, const std::string& message);
     void NoteReferences();
+    void NotePalette();
+    void CheckSomeTable(const std::string& text);
     void NoteAccepted(const std::map<const CReplaceOption*, std::string>& replacesBefore);
     void NoteAcceptedReplace(CReplaceOption& option);
     void NoteAcceptedMerge(const std::map<const CReplaceOption*, std::string>& replacesBefore);
@@ -62,6 +72,15 @@ private:
     CFindingList& m_findings;
     CheckedSection m_section;
     bool m_stopsRun = false;
+    bool m_tableFileFails = false;
+    /// A [color] or [replace] section and the palette it works in.
+    struct PaletteSection {
+        std::string name;
+        std::uint64_t headLine = 0;
+        bool paletteGiven = false;
+        PaletteKind kind = PaletteKind::Win;
+    };
+    std::vector<PaletteSection> m_paletteSections;
     std::unordered_map<const CReplaceOption*, Origin> m_origins;
     /// A replacement that a merge took away: the merge's head and the
     /// replacement that received it.

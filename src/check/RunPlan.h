@@ -1,6 +1,7 @@
-// The checker's short plan of a run: every table by number with its section,
-// its from and to names and its palette, and the output files each image
-// gets. It answers "which team went to _0?".
+// The checker's short plan of a run: the table file, every table by number
+// with its section, its from and to names, its palette and its index pairs,
+// and the output files each image gets, with the pixels each recolours and
+// the existing files they replace. It answers "which team went to _0?".
 #pragma once
 
 #include <ostream>

@@ -2,6 +2,7 @@
 
 #include "app/RemapJob.h"
 #include "options/ReplaceOption.h"
+#include "options/ValueSyntax.h"
 
 std::vector<PlannedOption> PlanTables(const CRemapJob& job)
 {
@@ -19,4 +20,16 @@ std::vector<PlannedOption> PlanTables(const CRemapJob& job)
 std::uint64_t TotalTables(const std::vector<PlannedOption>& plan)
 {
     return plan.empty() ? 0 : plan.back().firstTable + plan.back().count;
+}
+
+CRemapTable BuildPlannedTable(const PlannedOption& planned, std::uint32_t k)
+{
+    const std::vector<std::string>& from = planned.option->From();
+    const std::vector<std::string>& to = planned.option->To();
+    CRemapTable table;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        table.SetPair(ParseIndexText(from[i]), ParseIndexText(to[static_cast<std::size_t>(k) * from.size() + i]));
+    }
+    table.m_paletteKind = planned.option->GetPaletteKind();
+    return table;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tables/RemapTable.h"
+
 class CRemapJob;
 class CReplaceOption;
 
@@ -21,3 +23,8 @@ std::vector<PlannedOption> PlanTables(const CRemapJob& job);
 
 /// Returns the number of all tables of `plan`.
 std::uint64_t TotalTables(const std::vector<PlannedOption>& plan);
+
+/// Returns table `k` of `planned` as the table writer builds it: the
+/// identity, with each pair set in order, so that a source's last pair wins.
+/// REQUIRES: k < planned.count.
+CRemapTable BuildPlannedTable(const PlannedOption& planned, std::uint32_t k);

@@ -58,12 +58,13 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Reads the whole file into `text`, as bytes: in text mode Windows would
-// also end the file at its first Ctrl-Z. Returns false when the file cannot
-// be opened or read; on Linux a folder opens and then fails to read. The
-// read error is asked of the C stream, since not every C++ library sets
-// badbit on a stream whose read failed.
-bool ReadWholeFile(const std::string& path, std::string& text)
+}  // namespace
+
+// As bytes: in text mode Windows would also end the file at its first
+// Ctrl-Z. On Linux a folder opens and then fails to read. The read error is
+// asked of the C stream, since not every C++ library sets badbit on a stream
+// whose read failed.
+bool ReadOptionFileBytes(const std::string& path, std::string& text)
 {
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
@@ -78,12 +79,10 @@ bool ReadWholeFile(const std::string& path, std::string& text)
     return std::ferror(file.get()) == 0;
 }
 
-}  // namespace
-
 void CRemapJob::ReadOptionFile()
 {
     std::string text;
-    if (!ReadWholeFile(m_optionFile, text)) {
+    if (!ReadOptionFileBytes(m_optionFile, text)) {
         PrintError("File " + m_optionFile + " not found.");
         m_ok = false;
         return;

@@ -21,6 +21,11 @@ class COptionObject;
 // the section factory in options/SectionTable.h: the option-file checker
 // sorts lines and opens sections with the same pieces.
 
+/// Reads the whole file at `path` into `text`, as bytes, as the program reads
+/// its option file. Returns false when the file cannot be opened or read (a
+/// folder, for one).
+bool ReadOptionFileBytes(const std::string& path, std::string& text);
+
 /// Returns the number of lines of `text`: its line feeds plus one, so a text
 /// that ends with a line feed has an empty last line, and the empty text one
 /// line.

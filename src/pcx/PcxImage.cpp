@@ -159,6 +159,30 @@ std::array<bool, 256> CPcxImage::PixelValues() const
     return ::PixelValues(m_data.data(), m_data.size(), IsUncompressed());
 }
 
+std::array<std::uint64_t, 256> CPcxImage::PixelCounts() const
+{
+    std::array<std::uint64_t, 256> counts{};
+    if (IsUncompressed()) {
+        for (std::uint8_t value : m_data) {
+            ++counts[value];
+        }
+        return counts;
+    }
+    for (std::size_t pos = 0; pos < m_data.size();) {
+        if (m_data[pos] < kRunFlag) {
+            ++counts[m_data[pos]];
+            pos += 1;
+        } else {
+            // A last run byte without its value makes no pixel.
+            if (pos + 1 < m_data.size()) {
+                counts[m_data[pos + 1]] += m_data[pos] & kRunLengthMask;
+            }
+            pos += 2;
+        }
+    }
+    return counts;
+}
+
 std::size_t CPcxImage::FileSize() const
 {
     return m_header.size() + m_data.size() + kTrailerSize;

@@ -66,6 +66,9 @@ public:
     /// Returns which of the 256 values the image's pixels hold: the value
     /// bytes of its runs or, when IsUncompressed(), every data byte.
     std::array<bool, 256> PixelValues() const;
+    /// Returns how many pixels of each of the 256 values the image holds:
+    /// a run counts its length, a byte of an uncompressed image one pixel.
+    std::array<std::uint64_t, 256> PixelCounts() const;
 
     /// Returns the output name for `tableIndex`: the name without ".pcx",
     /// then "_", the index in decimal and ".pcx"; with an output folder,

@@ -240,13 +240,14 @@ TEST(RunE2eTest, EveryWayAJobFailsHasItsStatusAndMessage)
          "recolor.txt: error: is a folder, not an option file\n", {}},
         {"an error in the option file", {{"opt.txt", "[replace]\nfrom = 0x20 0x21\nto = 80\n"}, {"truck.pcx", truck}},
          {"-c", "opt.txt", "truck.pcx"}, 1,
+         "opt.txt: warning: no [replace] section makes a table, …\n"
          "opt.txt:3: error: …\n…\n"
-         "tintbrook-run: error: 1 error, 0 warnings; nothing written\n", {}},
+         "tintbrook-run: error: 1 error, 1 warning; nothing written\n", {}},
         {"an image that fails to load", one, {"-c", "opt.txt", "-a", "none.pcx"}, 1,
          "none.pcx: error: file none.pcx could not be opened.\n"
          "tintbrook-run: error: 1 error, 0 warnings; nothing written\n", {}},
         {"an image that a table refuses",
-         {{"opt.txt", "[replace]\nname = Sand\nfrom = 7\nto = 9\n"}, {"road.pcx", Pcx({0x20, 0xC2, 0x28, 0x07})}},
+         {{"opt.txt", "[replace]\nname = Sand\nfrom = 7\nto = 19\n"}, {"road.pcx", Pcx({0x20, 0xC2, 0x28, 0x07})}},
          {"-c", "opt.txt", "road.pcx"}, 1,
          "road.pcx: error: table 0 of the [replace] section at opt.txt:1 (\"Sand\") will refuse this image: …\n"
          "tintbrook-run: error: 1 error, 0 warnings; nothing written\n", {}},
@@ -305,8 +306,9 @@ TEST(RunE2eTest, OutputsShowOnlyWhenAskedFor)
         {{"-v", "-c", "opt.txt", "truck.pcx"}, "recolor.txt\ntruck_0.pcx\n", warning, true},
         {{"--dry-run", "-c", "opt.txt", "truck.pcx"},
          "Plan: 1 table in recolor.txt, 1 image, 1 output image\n"
-         "  table 0: [replace] line 1, dos palette: 0x20 -> 80\n"
-         "  truck.pcx (dos palette) -> truck_0.pcx\n",
+         "  table 0: [replace] line 1, dos palette: 0x20 -> 80 (0x20->0x50)\n"
+         "  truck.pcx (dos palette, 8 pixels):\n"
+         "    truck_0.pcx: 4 pixels recoloured\n",
          warning, false},
         {{"--version"}, "tintbrook-run 0.1\n", "", false},
     };

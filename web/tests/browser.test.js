@@ -273,19 +273,26 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     const [, line, warning] = /^example\.txt:(\d+): warning: (.*)$/.exec(findings.find((text) => text.includes('palete')));
     assert.strictEqual(slipped.split('\n')[line - 1], 'palete = dos');
 
+    // The misspelt palette also leaves the section in the Windows palette,
+    // which the checker flags at the section's head: every finding of the
+    // option file is marked at its line.
+    const lineFindings = findings.map((text) => /^example\.txt:(\d+): (error|warning|note): (.*)$/.exec(text))
+      .filter((match) => match).map(([, at, severity, text]) => [Number(at), 'mark-' + severity, severity + ': ' + text]);
+    assert.ok(lineFindings.some(([at, , title]) => at === Number(line) && title === 'warning: ' + warning));
     const marked = await page.$$eval('#gutter-lines > div', (nodes) => nodes.map((node, i) => [i + 1, node.className, node.title])
       .filter(([, className]) => className));
-    assert.deepStrictEqual(marked, [[Number(line), 'mark-warning', 'warning: ' + warning]]);
+    assert.deepStrictEqual(marked, lineFindings);
     assert.deepStrictEqual(await page.$$eval('#findings li', (items) => items.map((item) => item.textContent)),
       findings.map((text) => text.replace(/^example\.txt:(\d+): /, 'line $1: ')));
-    // The finding is reached by keyboard: Tab to it, Enter puts the caret on
-    // its line and shows its text under the editor.
+    // The first finding is reached by keyboard: Tab to it, Enter puts the
+    // caret on its line and shows its text under the editor.
+    const [firstLine, , firstTitle] = lineFindings[0];
     await page.focus('#option-text');
     await page.keyboard.press('Tab');
     assert.strictEqual(await page.evaluate(() => document.activeElement.closest('#findings') !== null), true);
     await page.keyboard.press('Enter');
     assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'option-text');
-    assert.strictEqual(await page.textContent('#caret-finding'), 'Line ' + line + ': warning: ' + warning);
+    assert.strictEqual(await page.textContent('#caret-finding'), 'Line ' + firstLine + ': ' + firstTitle);
     await page.screenshot({ path: path.join(kScreenshotDir, 'studio-check.png') });
   });
 
