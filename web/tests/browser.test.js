@@ -1,6 +1,7 @@
 // The studio in Debian's Chromium, headless, served on 127.0.0.1, used as a
 // person would: type an option file, drop and pick images, look at the
-// pixels, break the file, download the zip, use the keyboard, go offline.
+// pixels (an uncompressed image's too), break the file, download the zip,
+// use the keyboard, go offline.
 // Everything it shows is compared with what the native program prints and
 // writes for the same option file and images. Screenshots go to
 // TINTBROOK_SCREENSHOT_DIR (default build-web/screenshots; docs/ for the
@@ -16,7 +17,7 @@ const test = require('node:test');
 
 const playwright = require('playwright-core');
 const { unzipSync } = require('fflate');
-const { kSourceDir, kSiteDir, kNativeChecker, exampleInputs, runNative } = require('./support');
+const { kSourceDir, kSiteDir, kNativeChecker, exampleInputs, uncompressedPcx, runNative } = require('./support');
 const { serveSite, launchChromium } = require('./site-server');
 
 const kScreenshotDir = path.resolve(kSourceDir, process.env.TINTBROOK_SCREENSHOT_DIR || 'build-web/screenshots');
@@ -30,26 +31,6 @@ const kTyped = '[color]\nname = Paint\npalette = dos\nindex = 0xB5 0xB7 0xB8\n\n
 const kWindowsSwaps = '[replace]\nname = Swap\npalette = win\nfrom = 0xC8 0x20 0xE5\nto = 0x30 0xF0 0x05\nto = 0xC1 0xC2 0xC3\n';
 // A colour used before it is defined, in a section followed by another.
 const kBroken = '[replace]\nname = Fleet\nfrom = Nowhere\nto = 1\n\n[color]\nname = Late\nindex = 3\n';
-
-// A `width` x `height` image with encoding byte 0, in lines of one byte
-// more, of the palette of `paletteOf`: every byte is a pixel, and many are
-// 0xC0 or more, which would start runs in an encoded image. The padding
-// byte at each line's end is 0xC7.
-function uncompressedPcx(width, height, paletteOf) {
-  const header = Buffer.alloc(128);
-  header.set([0x0A, 5, 0, 8]);
-  header.writeUInt16LE(width - 1, 8);
-  header.writeUInt16LE(height - 1, 10);
-  header[65] = 1;
-  header.writeUInt16LE(width + 1, 66);
-  const data = Buffer.alloc((width + 1) * height, 0xC7);
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) {
-      data[y * (width + 1) + x] = (0xB5 + 7 * x + 31 * y) % 256;
-    }
-  }
-  return Buffer.concat([header, data, paletteOf.subarray(paletteOf.length - 769)]);
-}
 
 // The pixels of an uncompressed PCX file, read here from its bytes (Pillow
 // reads every file as runs): {width, height, rgba}, the RGBA bytes in base64.
@@ -287,7 +268,9 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
   });
 
   await t.test('an uncompressed image is drawn, before and after, as the program writes it', async () => {
-    const plain = uncompressedPcx(45, 19, kInputs['house.pcx']);
+    // Many pixels are 0xC0 or more, which would start runs in an encoded
+    // image.
+    const plain = uncompressedPcx(45, 19, kInputs['house.pcx'], (x, y) => (0xB5 + 7 * x + 31 * y) % 256);
     const fresh = await context.newPage();
     fresh.on('pageerror', (error) => pageErrors.push(error.message));
     await fresh.goto(site.url);

@@ -10,7 +10,7 @@ const fs = require('fs');
 const path = require('path');
 const test = require('node:test');
 
-const { kSiteDir, exampleInputs } = require('./support');
+const { kSiteDir, exampleInputs, uncompressedPcx } = require('./support');
 const { EngineSession } = require(path.join(kSiteDir, 'job.js'));
 
 function loadSession() {
@@ -23,25 +23,6 @@ function pillowIndices(file) {
   const json = childProcess.execFileSync('/usr/bin/python3', [path.join(__dirname, 'decode_pcx.py'), file],
                                          { encoding: 'utf8' });
   return Buffer.from(JSON.parse(json)[file].indices, 'base64');
-}
-
-// A `width` x `height` image with encoding byte 0 and lines of width + 1
-// bytes, pixel (x, y) of index (x + 3 y) mod 256, the padding 0xC5; the
-// palette is that of `paletteOf`.
-function uncompressedPcx(width, height, paletteOf) {
-  const header = Buffer.alloc(128);
-  header.set([0x0A, 5, 0, 8]);
-  header.writeUInt16LE(width - 1, 8);
-  header.writeUInt16LE(height - 1, 10);
-  header[65] = 1;
-  header.writeUInt16LE(width + 1, 66);
-  const data = Buffer.alloc((width + 1) * height, 0xC5);
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) {
-      data[y * (width + 1) + x] = (x + 3 * y) % 256;
-    }
-  }
-  return Buffer.concat([header, data, paletteOf.subarray(paletteOf.length - 769)]);
 }
 
 test('the module decodes images with the program\'s reader', async (t) => {
@@ -63,10 +44,11 @@ test('the module decodes images with the program\'s reader', async (t) => {
 
   await t.test('an uncompressed image that grows the memory during the call', () => {
     const [width, height] = [4099, 4001];
-    const image = session.decode(uncompressedPcx(width, height, inputs['house.pcx']), 0);
+    const pixelAt = (x, y) => (x + 3 * y) % 256;
+    const image = session.decode(uncompressedPcx(width, height, inputs['house.pcx'], pixelAt), 0);
     assert.deepStrictEqual([image.width, image.height], [width, height]);
     for (const [x, y] of [[0, 0], [4098, 0], [0, 1], [1234, 2345], [4098, 4000]]) {
-      assert.strictEqual(image.indices[y * width + x], (x + 3 * y) % 256, `pixel ${x}, ${y}`);
+      assert.strictEqual(image.indices[y * width + x], pixelAt(x, y), `pixel ${x}, ${y}`);
     }
     assert.strictEqual(session.decode(inputs['truck.pcx'], 0).indices.length, 160 * 96);
   });
