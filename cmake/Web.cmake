@@ -13,8 +13,9 @@ add_link_options(${TINTBROOK_WASM_EXCEPTIONS})
 
 add_link_options(
   -sMODULARIZE=1 -sEXPORT_NAME=createTintbrook
-  # main runs only when the caller asks, as often as it asks.
-  -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS
+  # main runs only when the caller asks, as often as it asks. The studio's
+  # decode call (src/DecodeExport.cpp) hands its bytes over in HEAPU8.
+  -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS,HEAPU8
   -sENVIRONMENT=web,worker,node
   # Large combines and images; growth stops at 2 GB.
   -sALLOW_MEMORY_GROWTH=1

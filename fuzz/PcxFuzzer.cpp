@@ -6,7 +6,9 @@
 // bytes for any order of tables, with block sizes and position budgets small
 // enough to reach its block edges and fallbacks.
 // An image whose encoding byte is 0 is uncompressed: every data byte must
-// be recoloured as one pixel, and the length kept.
+// be recoloured as one pixel, and the length kept. Decoding for display must
+// refuse a size it cannot draw or fill a grid of exactly its size, and a
+// thumbnail must hold the full decode's pixels at its places.
 // Each input is tried twice: as it stands, and with a valid palette block
 // appended, so that mutated palettes do not keep the fuzzer away from the
 // recolouring code.
@@ -23,6 +25,7 @@
 #include "palette/Palette.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/PcxImage.h"
+#include "pcx/PixelDecoder.h"
 #include "pcx/RecolorPlan.h"
 #include "pcx/ValueMap.h"
 #include "pcx/ShuffleRecolor.h"
@@ -264,6 +267,36 @@ void CheckPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables)
     }
 }
 
+// A header may claim 65535 x 65535 pixels for a few bytes of data: the full
+// decode is made only for small images, a thumbnail of 16 pixels a side for
+// any.
+void CheckDecode(const CPcxImage& image)
+{
+    PcxSize size;
+    const bool drawable = ReadPcxSize(image.m_header, size);
+    const std::uint32_t step = drawable ? StepToFit(size, 16) : 1;
+    DecodedPixels thumbnail;
+    Require(DecodePixels(image, step, thumbnail) == drawable);
+    if (!drawable) {
+        Require(thumbnail.indices.empty());
+        return;
+    }
+    Require(thumbnail.step == step && thumbnail.width <= 16 && thumbnail.height <= 16);
+    Require(thumbnail.width == (size.width + step - 1) / step && thumbnail.height == (size.height + step - 1) / step);
+    Require(thumbnail.indices.size() == static_cast<std::size_t>(thumbnail.width) * thumbnail.height);
+    if (static_cast<std::uint64_t>(size.width) * size.height > (1u << 16)) {
+        return;
+    }
+    DecodedPixels full;
+    Require(DecodePixels(image, 1, full) && full.width == size.width && full.height == size.height);
+    for (std::uint32_t y = 0; y < thumbnail.height; ++y) {
+        for (std::uint32_t x = 0; x < thumbnail.width; ++x) {
+            Require(thumbnail.indices[y * thumbnail.width + x] ==
+                    full.indices[static_cast<std::size_t>(y) * step * full.width + x * step]);
+        }
+    }
+}
+
 void LoadAndRecolor(const std::vector<std::uint8_t>& bytes)
 {
     CPcxImage image("fuzz.pcx");
@@ -281,6 +314,7 @@ void LoadAndRecolor(const std::vector<std::uint8_t>& bytes)
         CheckKernelsAgree(image, table);
     }
     CheckPlan(image, tables);
+    CheckDecode(image);
 }
 
 }  // namespace

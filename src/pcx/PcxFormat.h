@@ -39,6 +39,16 @@ constexpr std::uint8_t kColorPlanes = 1;
 /// The encoding byte of an uncompressed image.
 constexpr std::uint8_t kUncompressed = 0;
 
+// The image's size, which loading does not test and only drawing reads: the
+// window from (x min, y min) to (x max, y max), corners included, and the
+// bytes of each line, which may hold padding after the last pixel. Each is
+// a 16-bit word, low byte first.
+constexpr std::size_t kXMinOffset = 4;
+constexpr std::size_t kYMinOffset = 6;
+constexpr std::size_t kXMaxOffset = 8;
+constexpr std::size_t kYMaxOffset = 10;
+constexpr std::size_t kLineBytesOffset = 66;
+
 // Run-length encoding.
 constexpr std::uint8_t kRunFlag = 0xC0;
 constexpr std::uint8_t kRunLengthMask = 0x3F;

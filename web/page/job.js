@@ -1,12 +1,15 @@
 // One job of the program, run on a WebAssembly instance of it: the input
 // files go into the instance's in-memory file system, main() runs with the
 // command-line words, and every console line and every file the run wrote
-// come back. The Web Worker of the page and the Node tests both use it, so
-// what the tests compare is what the page shows.
+// come back; and an image file decoded for drawing by the program's reader.
+// The Web Worker of the page and the Node tests both use it, so what the
+// tests compare is what the page shows.
 (function (root) {
   'use strict';
 
   const kJobDir = '/job';
+  // The bytes of a decoded palette: red, green and blue of 256 indices.
+  const kPaletteSize = 768;
   // Folders of emscripten's own file system that a job never writes.
   const kSystemDirs = new Set(['/dev', '/proc']);
 
@@ -127,6 +130,32 @@
         }
       }
       return { lines, outLines, errLines, status, files, failure };
+    }
+
+    /// Decodes the PCX file `bytes` with the program's own reader, in the
+    /// instance: {width, height, step, indices, palette}, the grid of every
+    /// step-th pixel of every step-th line, its longer side at most
+    /// `maxSide` pixels (0 or none: full size), as palette indices line
+    /// after line, and the 768 bytes of the palette. Returns null when the
+    /// program does not load the file as an image or its size cannot be
+    /// drawn. Only the program's module has the call, not the checker's.
+    decode(bytes, maxSide) {
+      const module = this.module;
+      const room = module._tintbrook_decode_room(bytes.length);
+      if (!room) {
+        return null;
+      }
+      module.HEAPU8.set(bytes, room);
+      const result = module._tintbrook_decode_pcx(maxSide || 0);
+      if (!result) {
+        return null;
+      }
+      // Taken after the call: a decode may grow the memory, which replaces
+      // the view.
+      const heap = module.HEAPU8;
+      const [width, height, step, indicesAt, paletteAt] = new Uint32Array(heap.buffer, result, 5);
+      return { width: width, height: height, step: step, indices: heap.slice(indicesAt, indicesAt + width * height),
+               palette: heap.slice(paletteAt, paletteAt + kPaletteSize) };
     }
 
     collectWritten(inputs) {

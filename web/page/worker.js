@@ -1,11 +1,11 @@
 // The studio's engine thread: holds one instance of the program's
-// WebAssembly module and the images, runs each job on it, decodes what the
-// run wrote for display and keeps the written files for downloads, so that
-// the page's own thread never waits for a run.
+// WebAssembly module and the images, runs each job on it, decodes the images
+// and what the run wrote for display with the module's own reader, and keeps
+// the written files for downloads, so that the page's own thread never waits
+// for a run.
 'use strict';
 
-importScripts('site.js', 'tintbrook.js', 'tintbrook-check.js', 'job.js', 'pcx-view.js', 'studio-text.js',
-              'vendor/fflate.js');
+importScripts('site.js', 'tintbrook.js', 'tintbrook-check.js', 'job.js', 'studio-text.js', 'vendor/fflate.js');
 
 const kThumbnailSide = 256;
 // The checker's exit status when it could not check at all.
@@ -46,8 +46,22 @@ async function runJob(args, inputs) {
   return job;
 }
 
+// RGBA bytes of a decoded image, for an ImageData.
+function toRgba(image) {
+  const rgba = new Uint8ClampedArray(image.indices.length * 4);
+  const palette = image.palette;
+  for (let i = 0, o = 0; i < image.indices.length; ++i, o += 4) {
+    const p = image.indices[i] * 3;
+    rgba[o] = palette[p];
+    rgba[o + 1] = palette[p + 1];
+    rgba[o + 2] = palette[p + 2];
+    rgba[o + 3] = 255;
+  }
+  return rgba;
+}
+
 async function bitmapOf(image) {
-  return createImageBitmap(new ImageData(TintbrookPcx.toRgba(image), image.width, image.height));
+  return createImageBitmap(new ImageData(toRgba(image), image.width, image.height));
 }
 
 // Pictures go to the page as few BMP sheets, each holding many pictures
@@ -135,13 +149,15 @@ function sheetOf(kind, pictures) {
   return places.map((place) => place && Object.assign(place, { sheet: sheet }));
 }
 
-// A thumbnail of the PCX in `bytes`: {rgba, width, height, step}, or null.
-function thumbnailOf(bytes) {
-  const image = TintbrookPcx.decode(bytes, TintbrookPcx.stepToFit(bytes, kThumbnailSide));
-  if (!image) {
-    return null;
-  }
-  return { rgba: TintbrookPcx.toRgba(image), width: image.width, height: image.height, step: image.step };
+// The PCX in `bytes` decoded at thumbnail size, or null.
+function decodeThumbnail(bytes) {
+  return state.session.decode(bytes, kThumbnailSide);
+}
+
+// The picture of a thumbnail decoded by decodeThumbnail: {rgba, width,
+// height, step}, or null.
+function thumbnailPicture(image) {
+  return image && { rgba: toRgba(image), width: image.width, height: image.height, step: image.step };
 }
 
 // A table's strip of swatches, four pixels square each, the colour before
@@ -185,7 +201,8 @@ async function setImages(message) {
     const bytes = new Uint8Array(image.bytes);
     const error = await checkImage({ name: image.name, bytes: bytes });
     state.images.push({ name: image.name, bytes: bytes, error: error });
-    list.push({ name: image.name, error: error, size: bytes.length, thumbnail: error ? null : thumbnailOf(bytes) });
+    list.push({ name: image.name, error: error, size: bytes.length,
+                thumbnail: error ? null : thumbnailPicture(decodeThumbnail(bytes)) });
   }
   const places = sheetOf('images', list.map((item) => item.thumbnail));
   list.forEach((item, i) => {
@@ -213,13 +230,13 @@ function byName(files) {
   return new Map(files.map((file) => [file.name, file]));
 }
 
-// Each table's palette, taken from the first image written with it;
-// `written` maps names to written files.
-function tablePalettes(written, imageNames, tableCount) {
+// Each table's palette, taken from the first image written with it, or
+// null; `decoded(name, table)` gives that image decoded, or null.
+function tablePalettes(imageNames, tableCount, decoded) {
   const palettes = [];
   for (let table = 0; table < tableCount; ++table) {
-    const file = imageNames.map((name) => written.get(outputName(name, table))).find(Boolean);
-    palettes.push(file ? Array.from(TintbrookPcx.readPalette(file.bytes)) : null);
+    const image = imageNames.map((name) => decoded(name, table)).find(Boolean);
+    palettes.push(image ? Array.from(image.palette) : null);
   }
   return palettes;
 }
@@ -229,7 +246,12 @@ async function probePalettes(optionName, optionBytes, tableCount) {
   const args = ['-c', optionName];
   Object.keys(probes).forEach((name) => args.push('-a', name));
   const job = await runJob(args, Object.assign({ [optionName]: optionBytes }, probes));
-  return tablePalettes(byName(job.files), Object.keys(probes), tableCount);
+  const written = byName(job.files);
+  // Only the palette is wanted: the smallest grid.
+  return tablePalettes(Object.keys(probes), tableCount, (name, table) => {
+    const file = written.get(outputName(name, table));
+    return file && state.session.decode(file.bytes, 1);
+  });
 }
 
 // The checker's run on the option file and every loaded image, given as
@@ -274,8 +296,17 @@ async function run(message) {
   }
   const tableFile = job.files.find((file) => !outputNames.has(file.name)) || null;
   const tables = tableFile ? TintbrookText.readTables(new TextDecoder().decode(tableFile.bytes)) : [];
-  const palettes = imageNames.length ? tablePalettes(written, imageNames, tables.length)
-                                     : await probePalettes(message.optionName, optionBytes, tables.length);
+  // Every written image is decoded once, for its thumbnail and its palette.
+  const thumbnails = new Map();
+  for (const name of imageNames) {
+    for (let table = 0; table < tables.length; ++table) {
+      const file = written.get(outputName(name, table));
+      thumbnails.set(outputName(name, table), file ? decodeThumbnail(file.bytes) : null);
+    }
+  }
+  const palettes = imageNames.length
+    ? tablePalettes(imageNames, tables.length, (name, table) => thumbnails.get(outputName(name, table)))
+    : await probePalettes(message.optionName, optionBytes, tables.length);
 
   state.written = written;
   state.cells.clear();
@@ -287,7 +318,8 @@ async function run(message) {
       if (file) {
         state.cells.set(name + '/' + table, file.name);
       }
-      cells.push({ image: name, table: table, name: outputName(name, table), thumbnail: file ? thumbnailOf(file.bytes) : null });
+      cells.push({ image: name, table: table, name: outputName(name, table),
+                   thumbnail: thumbnailPicture(thumbnails.get(outputName(name, table))) });
     }
   }
   const shownTables = tables.map((table, index) => {
@@ -315,7 +347,7 @@ async function run(message) {
 }
 
 async function fullImage(bytes) {
-  const image = bytes && TintbrookPcx.decode(bytes, 1);
+  const image = bytes && state.session.decode(bytes, 0);
   if (!image) {
     return null;
   }

@@ -1,6 +1,7 @@
 // The studio in Debian's Chromium, headless, served on 127.0.0.1, used as a
 // person would: type an option file, drop and pick images, look at the
-// pixels, break the file, download the zip, use the keyboard, go offline.
+// pixels (an uncompressed image's too), break the file, download the zip,
+// use the keyboard, go offline.
 // Everything it shows is compared with what the native program prints and
 // writes for the same option file and images. Screenshots go to
 // TINTBROOK_SCREENSHOT_DIR (default build-web/screenshots; docs/ for the
@@ -16,7 +17,7 @@ const test = require('node:test');
 
 const playwright = require('playwright-core');
 const { unzipSync } = require('fflate');
-const { kSourceDir, kSiteDir, kNativeChecker, exampleInputs, runNative } = require('./support');
+const { kSourceDir, kSiteDir, kNativeChecker, exampleInputs, uncompressedPcx, runNative } = require('./support');
 const { serveSite, launchChromium } = require('./site-server');
 
 const kScreenshotDir = path.resolve(kSourceDir, process.env.TINTBROOK_SCREENSHOT_DIR || 'build-web/screenshots');
@@ -25,8 +26,43 @@ const kNotPcx = Buffer.from('A text file, not an image.\n'.repeat(60));
 // Typed into the editor: two tables over the truck and the house.
 const kTyped = '[color]\nname = Paint\npalette = dos\nindex = 0xB5 0xB7 0xB8\n\n' +
                '[replace]\nname = Fleet\npalette = dos\nfrom = Paint 0xBE\nto = 0x92 0x94 0x96 0xB8\nto = 0x40 0x42 0x43 190\n';
+// Two tables of the Windows palette, which the bundled images are in, that
+// move values on both sides of 0xC0.
+const kWindowsSwaps = '[replace]\nname = Swap\npalette = win\nfrom = 0xC8 0x20 0xE5\nto = 0x30 0xF0 0x05\nto = 0xC1 0xC2 0xC3\n';
 // A colour used before it is defined, in a section followed by another.
 const kBroken = '[replace]\nname = Fleet\nfrom = Nowhere\nto = 1\n\n[color]\nname = Late\nindex = 3\n';
+
+// The pixels of an uncompressed PCX file, read here from its bytes (Pillow
+// reads every file as runs): {width, height, rgba}, the RGBA bytes in base64.
+function uncompressedPixels(bytes) {
+  assert.strictEqual(bytes[2], 0, 'an uncompressed file');
+  const width = bytes.readUInt16LE(8) - bytes.readUInt16LE(4) + 1;
+  const height = bytes.readUInt16LE(10) - bytes.readUInt16LE(6) + 1;
+  const lineBytes = bytes.readUInt16LE(66);
+  const palette = bytes.subarray(bytes.length - 768);
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const index = bytes[128 + y * lineBytes + x];
+      palette.copy(rgba, (y * width + x) * 4, index * 3, index * 3 + 3);
+      rgba[(y * width + x) * 4 + 3] = 255;
+    }
+  }
+  return { width: width, height: height, rgba: rgba.toString('base64') };
+}
+
+// What the viewer's canvas shows: {width, height, rgba}.
+function viewerPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.querySelector('#viewer-canvas');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < rgba.length; i += 8192) {
+      binary += String.fromCharCode.apply(null, rgba.subarray(i, i + 8192));
+    }
+    return { width: canvas.width, height: canvas.height, rgba: btoa(binary) };
+  });
+}
 
 function decodeWithPillow(files) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tintbrook-pil-'));
@@ -229,6 +265,42 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     assert.ok(parseFloat(await page.textContent('#zoom-level')) > zoom);
     await page.keyboard.press('Escape');
     assert.strictEqual(await page.$('#viewer[open]'), null);
+  });
+
+  await t.test('an uncompressed image is drawn, before and after, as the program writes it', async () => {
+    // Many pixels are 0xC0 or more, which would start runs in an encoded
+    // image.
+    const plain = uncompressedPcx(45, 19, kInputs['house.pcx'], (x, y) => (0xB5 + 7 * x + 31 * y) % 256);
+    const fresh = await context.newPage();
+    fresh.on('pageerror', (error) => pageErrors.push(error.message));
+    await fresh.goto(site.url);
+    await fresh.waitForFunction(() => window.tintbrookStudio.runs > 0);
+    for (const name of ['truck.pcx', 'house.pcx']) {
+      await fresh.click(`button[aria-label="Remove ${name}"]`);
+    }
+    await typeOptionFile(fresh, kWindowsSwaps);
+    await dropFiles(fresh, '#drop-zone', [['plain.pcx', plain]]);
+    await fresh.waitForFunction(() => document.querySelectorAll('#grid .cell[data-image="plain.pcx"]').length === 3 &&
+                                !window.tintbrookStudio.running);
+
+    const native = runNative(['-c', 'example.txt', '-a', 'plain.pcx'],
+                             Object.assign({}, kInputs, { 'example.txt': Buffer.from(kWindowsSwaps), 'plain.pcx': plain }));
+    const outputs = ['plain_0.pcx', 'plain_1.pcx'];
+    outputs.forEach((name) => assert.ok(!native.files[name].equals(plain), name + ' is recoloured'));
+    const expected = Object.fromEntries(outputs.map((name) => [name, uncompressedPixels(native.files[name])]));
+    expected['plain.pcx (before)'] = uncompressedPixels(plain);
+    assert.deepStrictEqual(await drawnPictures(fresh, '#grid .cell'), expected);
+
+    for (const [table, name] of outputs.entries()) {
+      await fresh.focus(`#grid .cell[data-image="plain.pcx"][data-table="${table}"]`);
+      await fresh.keyboard.press('Enter');
+      await fresh.waitForSelector('#viewer[open]');
+      assert.deepStrictEqual(await viewerPixels(fresh), expected[name], name + ' in the viewer');
+      await fresh.keyboard.press('b');
+      assert.deepStrictEqual(await viewerPixels(fresh), expected['plain.pcx (before)'], 'plain.pcx in the viewer');
+      await fresh.keyboard.press('Escape');
+    }
+    await fresh.close();
   });
 
   await t.test('an edit that changes nothing moves nothing on the page', async () => {

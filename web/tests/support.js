@@ -1,6 +1,6 @@
 // What the studio's Node and browser tests share: where the built site and
 // the native program and checker are, the README's table of examples, the
-// example inputs, and native runs in a scratch folder.
+// example inputs, uncompressed images, and native runs in a scratch folder.
 'use strict';
 
 const childProcess = require('child_process');
@@ -50,6 +50,25 @@ function exampleInputs() {
   return inputs;
 }
 
+/// A `width` x `height` PCX file with encoding byte 0, so every byte one
+/// pixel, `pixelAt(x, y)` at (x, y), in lines of one byte more (padding
+/// 0xC7), with the palette of the PCX file `paletteOf`.
+function uncompressedPcx(width, height, paletteOf, pixelAt) {
+  const header = Buffer.alloc(128);
+  header.set([0x0A, 5, 0, 8]);
+  header.writeUInt16LE(width - 1, 8);
+  header.writeUInt16LE(height - 1, 10);
+  header[65] = 1;
+  header.writeUInt16LE(width + 1, 66);
+  const data = Buffer.alloc((width + 1) * height, 0xC7);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      data[y * (width + 1) + x] = pixelAt(x, y);
+    }
+  }
+  return Buffer.concat([header, data, paletteOf.subarray(paletteOf.length - 769)]);
+}
+
 function listTree(dir, prefix, out) {
   for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
     const name = prefix + entry.name;
@@ -88,4 +107,6 @@ function runNative(args, inputs, program = kNativeProgram) {
   }
 }
 
-module.exports = { kSourceDir, kSiteDir, kNativeProgram, kNativeChecker, readmeExamples, exampleInputs, runNative };
+module.exports = {
+  kSourceDir, kSiteDir, kNativeProgram, kNativeChecker, readmeExamples, exampleInputs, uncompressedPcx, runNative,
+};
