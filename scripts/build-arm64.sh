@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Cross-builds Tintbrook for 64-bit ARM Linux (AArch64) into build-arm64/:
+# installs the cross compilers and qemu-user, builds Boost and GoogleTest
+# for the target (once, cached in build-arm64/deps/), builds the programs
+# and the tests, and runs the tests under qemu-user.
+#
+#   bash scripts/build-arm64.sh [CMAKE-ARGUMENT...]
+#
+# Leaves build-arm64/tintbrook.
+# The arguments go to the configure step of the project. TINTBROOK_JOBS
+# sets how many compilers and tests run at once (default: every CPU), and
+# TINTBROOK_TEST_TIMEOUT the seconds after which a test fails (default 600).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup-arm64.sh
+
+build=build-arm64
+deps="$PWD/$build/deps"
+toolchain=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake")
+jobs=${TINTBROOK_JOBS:-$(nproc)}
+
+bash scripts/boost-for-target.sh "$deps/boost" "${toolchain[@]}"
+
+if [ ! -f "$deps/googletest/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S /usr/src/googletest -B "$deps/googletest-build" "${toolchain[@]}" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps/googletest" -DBUILD_GMOCK=OFF \
+    >"$deps/googletest-configure.log"
+  cmake --build "$deps/googletest-build" -j "$jobs"
+  cmake --install "$deps/googletest-build" >/dev/null
+fi
+
+cmake -S . -B "$build" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DTINTBROOK_TESTS=ON \
+  -DBoost_DIR="$deps/boost/lib/cmake/Boost-1.74.0" -DGTest_DIR="$deps/googletest/lib/cmake/GTest" "$@"
+cmake --build "$build" -j "$jobs"
+ctest --test-dir "$build" --output-on-failure --timeout "${TINTBROOK_TEST_TIMEOUT:-600}" -j "$jobs"
