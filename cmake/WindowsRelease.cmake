@@ -16,10 +16,7 @@ endforeach()
 add_custom_target(tintbrook_manual_text ALL DEPENDS ${tintbrook_manual_texts})
 install(FILES README.md LICENSE ${tintbrook_manual_texts} DESTINATION .)
 
-# The example inputs, without what running the examples in place writes.
-file(GLOB tintbrook_example_files ${PROJECT_SOURCE_DIR}/examples/*.txt ${PROJECT_SOURCE_DIR}/examples/*.pcx)
-list(FILTER tintbrook_example_files EXCLUDE REGEX "/(recolor|tables)\\.txt$|_[0-9]+\\.pcx$")
-install(FILES ${tintbrook_example_files} DESTINATION examples)
+install(FILES ${TINTBROOK_EXAMPLE_FILES} DESTINATION examples)
 
 set(CPACK_PACKAGE_FILE_NAME tintbrook-${PROJECT_VERSION}-win64)
 set(CPACK_GENERATOR ZIP)

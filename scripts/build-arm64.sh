@@ -2,11 +2,12 @@
 # Cross-builds Tintbrook for 64-bit ARM Linux (AArch64) into build-arm64/:
 # installs the cross compilers and qemu-user, builds Boost and GoogleTest
 # for the target (once, cached in build-arm64/deps/), builds the programs
-# and the tests, and runs the tests under qemu-user.
+# and the tests, runs the tests under qemu-user and packs the release
+# tarball.
 #
 #   bash scripts/build-arm64.sh [CMAKE-ARGUMENT...]
 #
-# Leaves build-arm64/tintbrook.
+# Leaves build-arm64/tintbrook and build-arm64/tintbrook-VERSION-linux-arm64.tar.gz.
 # The arguments go to the configure step of the project. TINTBROOK_JOBS
 # sets how many compilers and tests run at once (default: every CPU), and
 # TINTBROOK_TEST_TIMEOUT the seconds after which a test fails (default 600).
@@ -34,3 +35,5 @@ cmake -S . -B "$build" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DTINTBROOK_
   -DBoost_DIR="$deps/boost/lib/cmake/Boost-1.74.0" -DGTest_DIR="$deps/googletest/lib/cmake/GTest" "$@"
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure --timeout "${TINTBROOK_TEST_TIMEOUT:-600}" -j "$jobs"
+(cd "$build" && cpack -G TGZ >/dev/null)
+ls "$build"/tintbrook "$build"/tintbrook-*-linux-arm64.tar.gz
