@@ -31,7 +31,9 @@ if [ ! -f "$deps/googletest/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake --install "$deps/googletest-build" >/dev/null
 fi
 
-cmake -S . -B "$build" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DTINTBROOK_TESTS=ON \
+# No libFuzzer runs on ARM64 here: the PCX fuzz target's body is tested on
+# generated inputs instead (fuzz/CorpusReplay.cpp).
+cmake -S . -B "$build" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DTINTBROOK_TESTS=ON -DTINTBROOK_FUZZ_REPLAY=ON \
   -DBoost_DIR="$deps/boost/lib/cmake/Boost-1.74.0" -DGTest_DIR="$deps/googletest/lib/cmake/GTest" "$@"
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure --timeout "${TINTBROOK_TEST_TIMEOUT:-600}" -j "$jobs"
