@@ -2,7 +2,6 @@
 
 #include "pcx/PcxFormat.h"
 #include "pcx/RecolorSteps.h"
-#include "pcx/RunStream.h"
 
 #if defined(__aarch64__) && defined(__ARM_NEON) && defined(__BYTE_ORDER__) && \
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
