@@ -36,11 +36,9 @@ set(tintbrook_pictures truck truck_0 truck_1 house house_0 house_1 studio studio
 list(TRANSFORM tintbrook_pictures REPLACE "(.+)" "${PROJECT_SOURCE_DIR}/docs/\\1.png")
 install(FILES ${tintbrook_pictures} DESTINATION docs)
 
-# The example inputs, without what running the examples in place writes.
-file(GLOB tintbrook_example_files ${PROJECT_SOURCE_DIR}/examples/*.txt ${PROJECT_SOURCE_DIR}/examples/*.pcx)
-list(FILTER tintbrook_example_files EXCLUDE REGEX "/(recolor|tables)\\.txt$|_[0-9]+\\.pcx$")
+# The example inputs, with CR LF copies of the option files.
 set(tintbrook_example_installs)
-foreach(file ${tintbrook_example_files})
+foreach(file ${TINTBROOK_EXAMPLE_FILES})
   if(file MATCHES "\\.txt$")
     get_filename_component(name ${file} NAME)
     tintbrook_crlf_text(${file} ${tintbrook_release_dir}/examples/${name})

@@ -73,8 +73,10 @@ protected:
 
 void SilenceConsole()
 {
-    static NullBuffer nothing;
-    std::cout.rdbuf(&nothing);
+    // Never destroyed: std::cout is flushed at exit, after function
+    // statics are gone.
+    static NullBuffer* const nothing = new NullBuffer;
+    std::cout.rdbuf(nothing);
 }
 
 void EnterScratchFolder(int* argc, char*** argv)

@@ -23,6 +23,7 @@
 
 #include "FuzzSupport.h"
 #include "palette/Palette.h"
+#include "pcx/NeonRecolor.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/PcxImage.h"
 #include "pcx/PixelDecoder.h"
@@ -170,8 +171,8 @@ void CheckRecolor(const CPcxImage& image, const CRemapTable& table)
 }
 
 // The kernel the program runs (the wide one where this processor has its
-// instructions), and the shuffle one where it runs, write the same bytes as
-// the portable loop, and nothing past their end.
+// instructions), and the shuffle and NEON ones where they run, write the
+// same bytes as the portable loop, and nothing past their end.
 void CheckKernelsAgree(const CPcxImage& image, const CRemapTable& table)
 {
     const ByteMap& values = MakeValueMap(image.GetPaletteKind(), table).values;
@@ -194,6 +195,13 @@ void CheckKernelsAgree(const CPcxImage& image, const CRemapTable& table)
         Require(shuffle_recolor::RecolorRuns(data, size, values, shuffled.data()) ==
                 shuffled.data() + shuffled.size());
         Require(shuffled == portable);
+    }
+    if (neon_recolor::Available()) {
+        std::vector<std::uint8_t> neon(portable.size());
+        const std::uint8_t* neonEnd = uncompressed ? neon_recolor::RecolorPixels(data, size, values, neon.data())
+                                                   : neon_recolor::RecolorRuns(data, size, values, neon.data());
+        Require(neonEnd == neon.data() + neon.size());
+        Require(neon == portable);
     }
 }
 

@@ -7,7 +7,8 @@
 #   bash scripts/boost-for-target.sh PREFIX [CMAKE-ARGUMENT...]
 #
 # The arguments after PREFIX go to the configure step of the Boost build:
-# a toolchain file, compiler flags. The source package is downloaded once
+# a toolchain file, compiler flags. TINTBROOK_JOBS sets how many compilers
+# run at once (default: every CPU). The source package is downloaded once
 # into PREFIX/../boost-source and reused; a PREFIX that already holds a
 # finished install is left as it is.
 #
@@ -80,5 +81,5 @@ build="$prefix-build"
 cmake -S "$project_dir/cmake/boost-static" -B "$build" \
   -DBOOST_SOURCE_DIR="$source_cache/tree" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$prefix-configure.log"
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${TINTBROOK_JOBS:-$(nproc)}"
 cmake --install "$build" >/dev/null

@@ -16,6 +16,7 @@
 #include <array>
 
 #include "palette/Palette.h"
+#include "pcx/NeonRecolor.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/ShuffleRecolor.h"
 #include "pcx/WideRecolor.h"
@@ -563,9 +564,9 @@ TEST(PcxEncodingTest, AppendRunWritesOneRun)
     }
 }
 
-// Each kernel the program may run: the portable loop, and the shuffle and
-// wide ones where this processor has their instructions. They must give the
-// same bytes.
+// Each kernel the program may run: the portable loop, and the shuffle,
+// wide and NEON ones where this processor has their instructions. They must
+// give the same bytes.
 struct RunKernel {
     const char* name;
     std::uint8_t* (*recolor)(const std::uint8_t*, std::size_t, const ByteMap&, std::uint8_t*);
@@ -578,6 +579,9 @@ std::vector<RunKernel> RunKernels()
     }
     if (wide_recolor::Available()) {
         kernels.push_back({"wide", wide_recolor::RecolorRuns});
+    }
+    if (neon_recolor::Available()) {
+        kernels.push_back({"neon", neon_recolor::RecolorRuns});
     }
     return kernels;
 }
@@ -690,7 +694,7 @@ TEST(PcxEncodingTest, RecolorRunsMatchesAppendRunOnLongStreams)
 }
 
 // Uncompressed pixels map one for one, at every length around the wide
-// kernel's 64-byte steps.
+// kernel's 64-byte steps and the NEON kernel's 16-byte ones.
 TEST(PcxEncodingTest, RecolorPixelsMapsEveryByte)
 {
     using PixelKernel = std::uint8_t* (*)(const std::uint8_t*, std::size_t, const ByteMap&, std::uint8_t*);
@@ -698,6 +702,9 @@ TEST(PcxEncodingTest, RecolorPixelsMapsEveryByte)
                                                                 {"chosen", RecolorPixels}};
     if (wide_recolor::Available()) {
         kernels.push_back({"wide", wide_recolor::RecolorPixels});
+    }
+    if (neon_recolor::Available()) {
+        kernels.push_back({"neon", neon_recolor::RecolorPixels});
     }
     ByteMap scrambled{};
     for (std::size_t v = 0; v < 256; ++v) {

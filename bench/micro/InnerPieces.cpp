@@ -18,6 +18,7 @@
 #include "app/RemapJob.h"
 #include "app/RemapOutput.h"
 #include "options/ReplaceOption.h"
+#include "pcx/NeonRecolor.h"
 #include "pcx/PcxImage.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/RecolorPlan.h"
@@ -128,6 +129,8 @@ BENCHMARK_CAPTURE(BM_KernelOnDither, portable, RecolorRunsPortable, true)->Unit(
 BENCHMARK_CAPTURE(BM_KernelOnDither, shuffle, shuffle_recolor::RecolorRuns, shuffle_recolor::Available())
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KernelOnDither, wide, wide_recolor::RecolorRuns, wide_recolor::Available())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KernelOnDither, neon, neon_recolor::RecolorRuns, neon_recolor::Available())
     ->Unit(benchmark::kMillisecond);
 
 // The tables in order, as the program writes them: each file is patched

@@ -1,6 +1,7 @@
 #include "pcx/PcxEncoding.h"
 
 #include "palette/Palette.h"
+#include "pcx/NeonRecolor.h"
 #include "pcx/PcxFormat.h"
 #include "pcx/ShuffleRecolor.h"
 #include "pcx/WideRecolor.h"
@@ -45,13 +46,21 @@ std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const Byte
     if (shuffle_recolor::Available()) {
         return shuffle_recolor::RecolorRuns(data, size, values, out);
     }
+    if (neon_recolor::Available()) {
+        return neon_recolor::RecolorRuns(data, size, values, out);
+    }
     return RecolorRunsPortable(data, size, values, out);
 }
 
 std::uint8_t* RecolorPixels(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
 {
-    return wide_recolor::Available() ? wide_recolor::RecolorPixels(data, size, values, out)
-                                     : RecolorPixelsPortable(data, size, values, out);
+    if (wide_recolor::Available()) {
+        return wide_recolor::RecolorPixels(data, size, values, out);
+    }
+    if (neon_recolor::Available()) {
+        return neon_recolor::RecolorPixels(data, size, values, out);
+    }
+    return RecolorPixelsPortable(data, size, values, out);
 }
 
 std::uint8_t* RecolorPixelsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,

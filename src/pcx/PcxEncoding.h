@@ -46,9 +46,9 @@ std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const Byte
 std::uint8_t* RecolorPixels(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out);
 
 /// The portable loops behind RecolorRuns and RecolorPixels, which take the
-/// wide kernels of WideRecolor.h where the processor has them instead, and
+/// wide kernels of WideRecolor.h where the processor has them instead,
 /// RecolorRuns the shuffle kernel of ShuffleRecolor.h where it has that
-/// one. The run loop lives in RecolorSteps.cpp. Every kernel gives the same
+/// one, and both the NEON kernels of NeonRecolor.h on AArch64. The run loop lives in RecolorSteps.cpp. Every kernel gives the same
 /// bytes; tests run each.
 std::uint8_t* RecolorRunsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
                                   std::uint8_t* out);

@@ -28,7 +28,9 @@ StressRun RunStressJob(bool oneCpu, bool fewImages)
     PrepareStressJob(dir, "recolor.txt");
     std::vector<std::string> args = StressJobArgs("", fewImages);
     if (oneCpu) {
-        args.insert(args.begin(), {"-c", "0", TINTBROOK_EXE});
+        const std::vector<std::string> program = TargetCommand(TINTBROOK_EXE);
+        args.insert(args.begin(), program.begin(), program.end());
+        args.insert(args.begin(), {"-c", "0"});
         const CommandResult result = RunExecutable(kTaskset, dir.Path(), args);
         EXPECT_EQ(result.status, 0);
         return {result.output, dir.Files()};

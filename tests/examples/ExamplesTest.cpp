@@ -384,6 +384,30 @@ TEST_F(ReadmeExamplesTest, QuotedFilesMatchTheFolder)
     EXPECT_GT(quoted, 0);
 }
 
+// Words quoted for bash, joined by spaces.
+std::string ShellWords(const std::vector<std::string>& words)
+{
+    std::string line;
+    for (const std::string& word : words) {
+        line += (line.empty() ? "'" : " '") + std::regex_replace(word, std::regex("'"), "'\\''") + "'";
+    }
+    return line;
+}
+
+// Where the programs run through an emulator, a recipe's bare program names
+// are bash functions that start them through it.
+std::string EmulatedProgramFunctions(const std::string& buildDir)
+{
+    std::string functions;
+    for (const std::string name : {"tintbrook", "tintbrook-check"}) {
+        const std::vector<std::string> command = TargetCommand(buildDir + "/" + name);
+        if (command.size() > 1) {
+            functions += name + "() { " + ShellWords(command) + " \"$@\"; }\n";
+        }
+    }
+    return functions;
+}
+
 // A recipe as the tests run it: the installed palette folder replaced by the
 // build's, the built programs and then the system's first on the PATH.
 std::string RecipeScript(const std::vector<std::string>& lines)
@@ -394,7 +418,7 @@ std::string RecipeScript(const std::vector<std::string>& lines)
         script.replace(at, kInstalledPalettes.size(), TINTBROOK_PALETTE_DIR);
     }
     const std::string buildDir = fs::path(TINTBROOK_EXE).parent_path().string();
-    return "export PATH='" + buildDir + "':/usr/bin:/bin\n" + script;
+    return "export PATH='" + buildDir + "':/usr/bin:/bin\n" + EmulatedProgramFunctions(buildDir) + script;
 }
 
 // Runs a recipe twice in one scratch copy: it must succeed, print the same

@@ -2,15 +2,17 @@
 # Installs a build into a temporary prefix, as `cmake --install` does for a
 # user, and runs the installed program.
 #
-#   install_test.sh CMAKE BUILD_DIR SOURCE_DIR [EMULATOR...]
+#   install_test.sh CMAKE BUILD_DIR SOURCE_DIR windows|linux [EMULATOR...]
 #
-# With EMULATOR words (Wine for a Windows build), the build is the Windows
-# one: its install folder is the release folder, run through the emulator.
+# A Windows build's install folder is its release folder; a Linux build's
+# is a prefix with bin/ and share/. The EMULATOR words, when given, run the
+# installed programs: Wine for a Windows build, qemu-user for an ARM64 one.
 set -euo pipefail
 cmake_command=$1
 build_dir=$2
 source_dir=$3
-shift 3
+platform=$4
+shift 4
 emulator=("$@")
 
 prefix=$(mktemp -d)
@@ -19,9 +21,9 @@ trap 'rm -rf "$prefix"' EXIT
 
 fail() { echo "FAILED: $*"; exit 1; }
 # Windows ends console lines in CR LF; they are compared without the CR.
-console_text() { if [ ${#emulator[@]} -gt 0 ]; then tr -d '\r'; else cat; fi; }
+console_text() { if [ "$platform" = windows ]; then tr -d '\r'; else cat; fi; }
 
-if [ ${#emulator[@]} -gt 0 ]; then
+if [ "$platform" = windows ]; then
   program="$prefix/tintbrook.exe"
   checker="$prefix/tintbrook-check.exe"
   runner="$prefix/tintbrook-run.exe"

@@ -2,14 +2,15 @@
 """Reads the generated palette files back and compares each with the
 program's palette data (src/palette/PaletteData.cpp).
 
-Usage: check_palette_files.py PALETTE_FOLDER PALETTE_DATA_CPP PROGRAM
+Usage: check_palette_files.py PALETTE_FOLDER PALETTE_DATA_CPP PROGRAM [EMULATOR...]
 
 Readers: Pillow's GIMP palette reader for the .gpl files and its PCX
 decoder for the swatch images, netpbm's pnmtoplainpnm for the .ppm maps.
 Debian has no independent reader of JASC .pal or Adobe .act files; those
 are parsed here from their published layout. The program itself must load
 each swatch image: recoloured by a table that changes nothing, it comes out
-byte for byte as it went in.
+byte for byte as it went in. The EMULATOR words, when given, run the
+program (qemu-user for an ARM64 build).
 """
 import subprocess
 import sys
@@ -60,7 +61,7 @@ def read_act(path):
     return data
 
 
-def check_swatch(path, palette, program):
+def check_swatch(path, palette, command):
     with Image.open(path) as image:
         expect(image.format == "PCX" and image.mode == "P", f"{path.name}: {image.format} {image.mode}")
         expect(image.size == (128, 128), f"{path.name}: size {image.size}")
@@ -73,7 +74,7 @@ def check_swatch(path, palette, program):
         copy = Path(folder) / "swatch.pcx"
         copy.write_bytes(path.read_bytes())
         (Path(folder) / "same.txt").write_text(f"[replace]\nfrom = 1\nto = 1\npalette = {kind}\n")
-        run = subprocess.run([program, "-c", "same.txt", "-a", "swatch.pcx"], cwd=folder, capture_output=True,
+        run = subprocess.run(command + ["-c", "same.txt", "-a", "swatch.pcx"], cwd=folder, capture_output=True,
                              text=True)
         output = Path(folder) / "swatch_0.pcx"
         expect("Error" not in run.stdout, f"{path.name}: the program says {run.stdout!r}")
@@ -83,13 +84,14 @@ def check_swatch(path, palette, program):
 
 def main(arguments):
     folder, palette_data, program = Path(arguments[0]), arguments[1], str(Path(arguments[2]).resolve())
+    command = arguments[3:] + [program]
     palettes = read_palettes(palette_data)
     readers = {".gpl": read_gpl, ".ppm": read_ppm, ".pal": read_jasc, ".act": read_act}
     for kind, palette in palettes.items():
         for extension, reader in readers.items():
             path = folder / (kind + extension)
             expect(reader(path) == flat(palette), f"{path.name}: colours differ from the palette data")
-        check_swatch(folder / f"{kind}-swatch.pcx", palette, program)
+        check_swatch(folder / f"{kind}-swatch.pcx", palette, command)
     expect(palettes["dos"] != palettes["win"], "the two palettes read the same")
     for failure in FAILURES:
         print("FAILED:", failure)

@@ -4,6 +4,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/ScratchDir.h"
+#include "TargetEmulator.h"
 
 const char* const kBannerLine = "Tintbrook v0.1, colour remap tables for 256-colour PCX images\n";
 
@@ -44,9 +45,25 @@ CommandResult RunExecutable(const std::string& executable, const std::string& fo
             WithPlatformLineEndsRemoved(result.errorOutput)};
 }
 
+std::vector<std::string> TargetCommand(const std::string& program)
+{
+    std::vector<std::string> words = {TINTBROOK_EMULATOR_WORDS};
+    words.push_back(program);
+    return words;
+}
+
+CommandResult RunTargetProgram(const std::string& program, const std::string& folder,
+                               const std::vector<std::string>& args)
+{
+    const std::vector<std::string> command = TargetCommand(program);
+    std::vector<std::string> rest(command.begin() + 1, command.end());
+    rest.insert(rest.end(), args.begin(), args.end());
+    return RunExecutable(command.front(), folder, rest);
+}
+
 CommandResult RunChecker(const std::string& folder, const std::vector<std::string>& args)
 {
-    return RunExecutable(TINTBROOK_CHECK_EXE, folder, args);
+    return RunTargetProgram(TINTBROOK_CHECK_EXE, folder, args);
 }
 
 CommandResult RunRunner(const std::string& folder, const std::vector<std::string>& args)
@@ -56,7 +73,7 @@ CommandResult RunRunner(const std::string& folder, const std::vector<std::string
 
 std::string RunProgram(const std::string& folder, const std::vector<std::string>& args)
 {
-    const CommandResult result = RunExecutable(TINTBROOK_EXE, folder, args);
+    const CommandResult result = RunTargetProgram(TINTBROOK_EXE, folder, args);
     EXPECT_EQ(result.status, 0) << "exit status of the program";
     return result.output;
 }

@@ -17,9 +17,19 @@ struct CommandResult {
     std::string errors;  ///< Standard error.
 };
 
-/// Runs `executable` in `folder` with `args` and no standard input.
+/// The words that start `program`, built by this build: the program itself,
+/// after the emulator's words where the build is for another processor.
+std::vector<std::string> TargetCommand(const std::string& program);
+
+/// Runs `executable`, a program of this machine, in `folder` with `args` and
+/// no standard input.
 CommandResult RunExecutable(const std::string& executable, const std::string& folder,
                             const std::vector<std::string>& args);
+
+/// Runs `program`, built by this build, as RunExecutable does, through
+/// TargetCommand.
+CommandResult RunTargetProgram(const std::string& program, const std::string& folder,
+                               const std::vector<std::string>& args);
 
 /// Runs the option-file checker, tintbrook-check, in `folder` with `args`.
 CommandResult RunChecker(const std::string& folder, const std::vector<std::string>& args);
