@@ -281,7 +281,7 @@ void CheckPlan(const CPcxImage& image, const std::vector<CRemapTable>& tables)
 void CheckDecode(const CPcxImage& image)
 {
     PcxSize size;
-    const bool drawable = ReadPcxSize(image.m_header, size);
+    const bool drawable = ReadPcxSize(image.Header(), size);
     const std::uint32_t step = drawable ? StepToFit(size, 16) : 1;
     DecodedPixels thumbnail;
     Require(DecodePixels(image, step, thumbnail) == drawable);
