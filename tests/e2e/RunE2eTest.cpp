@@ -347,7 +347,9 @@ TEST(RunE2eTest, ProgressBarShowsOnATerminalOnly)
     for (const bool quiet : {false, true}) {
         ScratchDir dir;
         WriteInputs(dir, kInputs);
-        std::vector<std::string> words = Args({TINTBROOK_RUN_EXE, "-c", "opt.txt"}, kImages);
+        std::vector<std::string> words = TargetCommand(TINTBROOK_RUN_EXE);
+        const std::vector<std::string> args = Args({"-c", "opt.txt"}, kImages);
+        words.insert(words.end(), args.begin(), args.end());
         if (quiet) {
             words.push_back("-q");
         }
@@ -372,9 +374,11 @@ TEST(RunE2eTest, FileSizeLimitFailsEachWriteWithItsReason)
     const Files before = WriteInputs(dir, inputs);
     // ulimit -f counts blocks of 512 bytes in this shell; each image is
     // over 3,000 bytes and the table file over 1,500.
-    const CommandResult result = RunExecutable("/bin/sh", dir.Path(),
-                                               {"-c", std::string("ulimit -f 2 && exec ") + TINTBROOK_RUN_EXE +
-                                                          " -c opt.txt big.pcx"});
+    std::string command = "ulimit -f 2 && exec";
+    for (const std::string& word : TargetCommand(TINTBROOK_RUN_EXE)) {
+        command += " " + word;
+    }
+    const CommandResult result = RunExecutable("/bin/sh", dir.Path(), {"-c", command + " -c opt.txt big.pcx"});
     EXPECT_EQ(result.status, 1);
     std::string expected = "recolor.txt: error: cannot write the table file: File too large\n";
     for (int j = 0; j < 3; ++j) {

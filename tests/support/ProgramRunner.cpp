@@ -68,7 +68,7 @@ CommandResult RunChecker(const std::string& folder, const std::vector<std::strin
 
 CommandResult RunRunner(const std::string& folder, const std::vector<std::string>& args)
 {
-    return RunExecutable(TINTBROOK_RUN_EXE, folder, args);
+    return RunTargetProgram(TINTBROOK_RUN_EXE, folder, args);
 }
 
 std::string RunProgram(const std::string& folder, const std::vector<std::string>& args)
