@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "ContentSweep.h"
@@ -20,10 +21,9 @@
 #include "options/ReplaceOption.h"
 #include "pcx/PcxImage.h"
 #include "pcx/PcxEncoding.h"
+#include "pcx/RecolorKernels.h"
 #include "pcx/RecolorPlan.h"
-#include "pcx/ShuffleRecolor.h"
 #include "pcx/ValueMap.h"
-#include "pcx/WideRecolor.h"
 #include "tables/RemapTable.h"
 #include "tables/TableWriter.h"
 
@@ -107,10 +107,9 @@ BENCHMARK(BM_RecolorRunsKernel)->Unit(benchmark::kMillisecond);
 // Each kernel alone on W5 dither 60 %/100 %: most runs single pixels, and
 // every table moves values across 0xC0, so that runs grow and shrink all
 // over the stream.
-using RunKernel = std::uint8_t* (*)(const std::uint8_t*, std::size_t, const ByteMap&, std::uint8_t*);
-void BM_KernelOnDither(benchmark::State& state, RunKernel kernel, bool available)
+void BM_KernelOnDither(benchmark::State& state, const RecolorKernel& kernel)
 {
-    if (!available) {
+    if (!kernel.available()) {
         state.SkipWithError("this processor lacks the kernel's instructions");
         return;
     }
@@ -119,16 +118,20 @@ void BM_KernelOnDither(benchmark::State& state, RunKernel kernel, bool available
     ByteBuffer out(RecoloredRunsBound(dither.image.m_data.size()));
     std::size_t j = 0;
     for (auto _ : state) {
-        kernel(dither.image.m_data.data(), dither.image.m_data.size(), maps[j++ % maps.size()].values, out.data());
+        kernel.recolorRuns(dither.image.m_data.data(), dither.image.m_data.size(), maps[j++ % maps.size()].values,
+                           out.data());
         benchmark::DoNotOptimize(out.data());
     }
     SetImageBytes(state, dither.image.m_data.size());
 }
-BENCHMARK_CAPTURE(BM_KernelOnDither, portable, RecolorRunsPortable, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_KernelOnDither, shuffle, shuffle_recolor::RecolorRuns, shuffle_recolor::Available())
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_KernelOnDither, wide, wide_recolor::RecolorRuns, wide_recolor::Available())
-    ->Unit(benchmark::kMillisecond);
+const bool kKernelsRegistered = [] {
+    for (const RecolorKernel& kernel : RecolorKernels()) {
+        benchmark::RegisterBenchmark((std::string("BM_KernelOnDither/") + kernel.name).c_str(), BM_KernelOnDither,
+                                     kernel)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 // The tables in order, as the program writes them: each file is patched
 // from the last where the run layout allows.

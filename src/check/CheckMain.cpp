@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/VersionText.h"
 #include "check/CheckArguments.h"
 #include "check/Findings.h"
 #include "check/ImageCheck.h"
@@ -89,6 +90,10 @@ int main(int argc, char* argv[])
     }
     if (arguments.help) {
         std::cout << CheckUsage();
+        return kNoFindings;
+    }
+    if (arguments.version) {
+        std::cout << VersionText("tintbrook-check");
         return kNoFindings;
     }
     if (arguments.optionFile.empty()) {

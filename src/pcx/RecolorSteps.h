@@ -11,8 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pcx/PcxEncoding.h"
+#include "pcx/ByteMap.h"
 #include "pcx/RunStream.h"
+
+/// The portable kernel's run loop: RecolorRuns of PcxEncoding.h, with the
+/// same contract and bytes, on any processor.
+std::uint8_t* RecolorRunsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                  std::uint8_t* out);
 
 /// Recolours the 64 (or 63) bytes at `bytes`, which start at a run
 /// boundary, to `out` and moves `out` past them; returns how many stream

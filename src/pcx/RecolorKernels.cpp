@@ -1,0 +1,77 @@
+#include "pcx/RecolorKernels.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "pcx/RecolorSteps.h"
+#include "pcx/ShuffleRecolor.h"
+#include "pcx/WideRecolor.h"
+
+namespace {
+
+bool Everywhere()
+{
+    return true;
+}
+
+// Rough nanoseconds per stream byte, from bench/micro and the benchmark's
+// sweep on a shared virtual machine. The portable kernel takes one to two
+// and a half (the more splice points, the slower) and the shuffle kernel
+// about two thirds of that, but it is priced as the portable one; the wide
+// one takes about 0.11 whatever the splices.
+constexpr double kWideByte = 0.11;
+constexpr double kShuffleByte = 1.5;
+constexpr double kPortableByte = 1.5;
+
+}  // namespace
+
+// Quickest first: with no kernel asked for, the first that runs is chosen.
+// A kernel for another processor goes in under its own #if, before the
+// portable one. (Made on first use, so that no order of static
+// initialisation matters.)
+const std::vector<RecolorKernel>& RecolorKernels()
+{
+    static const std::vector<RecolorKernel> kernels = {
+        {"wide", wide_recolor::Available, wide_recolor::RecolorRuns, wide_recolor::RecolorPixels, kWideByte},
+        {"shuffle", shuffle_recolor::Available, shuffle_recolor::RecolorRuns, RecolorPixelsPortable, kShuffleByte},
+        {"portable", Everywhere, RecolorRunsPortable, RecolorPixelsPortable, kPortableByte},
+    };
+    return kernels;
+}
+
+const RecolorKernel& PortableKernel()
+{
+    return RecolorKernels().back();
+}
+
+const RecolorKernel& ChooseKernel(const char* wanted)
+{
+    if (wanted != nullptr) {
+        for (const RecolorKernel& kernel : RecolorKernels()) {
+            if (std::strcmp(kernel.name, wanted) == 0 && kernel.available()) {
+                return kernel;
+            }
+        }
+    }
+    for (const RecolorKernel& kernel : RecolorKernels()) {
+        if (kernel.available()) {
+            return kernel;
+        }
+    }
+    return PortableKernel();
+}
+
+const RecolorKernel& ChosenKernel()
+{
+    static const RecolorKernel& chosen = ChooseKernel(std::getenv("TINTBROOK_KERNEL"));
+    return chosen;
+}
+
+std::uint8_t* RecolorPixelsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                    std::uint8_t* out)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        out[i] = values[data[i]];
+    }
+    return out + size;
+}
