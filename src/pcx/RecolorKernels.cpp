@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pcx/Avx2Recolor.h"
 #include "pcx/RecolorSteps.h"
 #include "pcx/ShuffleRecolor.h"
 #include "pcx/WideRecolor.h"
@@ -20,6 +21,7 @@ bool Everywhere()
 // about two thirds of that, but it is priced as the portable one; the wide
 // one takes about 0.11 whatever the splices.
 constexpr double kWideByte = 0.11;
+constexpr double kAvx2Byte = 0.5;
 constexpr double kShuffleByte = 1.5;
 constexpr double kPortableByte = 1.5;
 
@@ -33,6 +35,7 @@ const std::vector<RecolorKernel>& RecolorKernels()
 {
     static const std::vector<RecolorKernel> kernels = {
         {"wide", wide_recolor::Available, wide_recolor::RecolorRuns, wide_recolor::RecolorPixels, kWideByte},
+        {"avx2", avx2_recolor::Available, avx2_recolor::RecolorRuns, avx2_recolor::RecolorPixels, kAvx2Byte},
         {"shuffle", shuffle_recolor::Available, shuffle_recolor::RecolorRuns, RecolorPixelsPortable, kShuffleByte},
         {"portable", Everywhere, RecolorRunsPortable, RecolorPixelsPortable, kPortableByte},
     };
