@@ -20,5 +20,5 @@ for tool in /usr/bin/time /usr/bin/python3; do
 done
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTINTBROOK_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tintbrook bench_generate bench_copy_floor bench_check bench_plain_loop >/dev/null
+cmake --build "$build" -j "$(nproc)" --target tintbrook bench_generate bench_kernels bench_copy_floor bench_check bench_plain_loop >/dev/null
 exec /usr/bin/python3 "$root/bench/run_bench.py" "$build" "$work" "$@"

@@ -37,6 +37,14 @@ class Tools:
         self.plain = os.path.join(build, "bench", "bench_plain_loop")
         self.pillow = os.path.join(HERE, "pillow_recolor.py")
         self.pool = os.path.join(HERE, "pillow_pool.py")
+        self.kernels = os.path.join(build, "bench", "bench_kernels")
+
+
+# The most Tintbrook on one CPU may take, as a multiple of the copy floor,
+# on W1 and every W5 mix, with each kernel; and how many times slower Pillow
+# must be than each.
+KERNEL_FLOOR_LIMITS = {"wide": 1.3, "avx2": 1.6, "shuffle": 2.5, "portable": 2.5}
+KERNEL_PILLOW_LIMIT = 8
 
 
 CPUS = len(os.sched_getaffinity(0))
@@ -67,13 +75,15 @@ def run_parallel(commands, cwd):
     return time.perf_counter() - start, 0
 
 
-def run_timed(command, cwd, stdout_name):
-    """Runs `command` under /usr/bin/time -v; returns (seconds, peak KiB)."""
+def run_timed(command, cwd, stdout_name, env=None):
+    """Runs `command` under /usr/bin/time -v, with `env` added to the
+    environment; returns (seconds, peak KiB)."""
     report = os.path.join(cwd, ".time-report")
+    environment = dict(os.environ, **env) if env else None
     with open(os.path.join(cwd, stdout_name), "wb") as out:
         start = time.perf_counter()
         result = subprocess.run([TIME, "-v", "-o", report] + command, cwd=cwd, stdout=out,
-                                stderr=subprocess.PIPE)
+                                stderr=subprocess.PIPE, env=environment)
         seconds = time.perf_counter() - start
     if result.returncode != 0:
         sys.exit("command failed (%d): %s\n%s" % (result.returncode, " ".join(command),
@@ -174,6 +184,38 @@ def image_workload(tools, cwd, images, tables, runs, pillow_runs):
     return t, notes
 
 
+def available_kernels(tools):
+    """The recolouring kernels that this machine runs, quickest first."""
+    names = subprocess.run([tools.kernels], stdout=subprocess.PIPE, check=True).stdout.decode().split()
+    # The environment must not choose for the runs that set no kernel.
+    os.environ.pop("TINTBROOK_KERNEL", None)
+    return names
+
+
+def kernel_workload(tools, cwd, images, tables, kernels, runs):
+    """Times the floor and Tintbrook on one CPU with each kernel in
+    `kernels`, in turns, each going first in turn; checks every kernel's
+    first run byte for byte. Returns the floor's Measure and one per
+    kernel."""
+    floor = Measure()
+    measures = {kernel: Measure() for kernel in kernels}
+    tb_command = ["taskset", "-c", "0", tools.tintbrook, "-c", "options.ini"] + sum((["-a", i] for i in images), [])
+    order = ["floor"] + list(kernels)
+    clean(cwd)
+    run_timed([tools.floor, str(tables)] + images, cwd, "floor.log")
+    for rep in range(runs):
+        for program in order[rep % len(order):] + order[:rep % len(order)]:
+            clean(cwd)
+            if program == "floor":
+                floor.add(*run_timed(["taskset", "-c", "0", tools.floor, str(tables)] + images, cwd, "floor.log"))
+                continue
+            measures[program].add(*run_timed(tb_command, cwd, "tintbrook.log", {"TINTBROOK_KERNEL": program}))
+            if rep == 0:
+                check(tools, cwd, ["images", "tables.bin"] + images)
+    clean(cwd)
+    return floor, measures
+
+
 def table_workload(tools, cwd, runs, with_floor):
     """Times Tintbrook, and `cat` of the expected table file when asked, in
     turns after one untimed run of each."""
@@ -222,6 +264,8 @@ def main():
 
     rows = []
     core_rows = []
+    kernel_rows = {}
+    kernels = available_kernels(tools)
     notes = []
     mib = 1048576.0
 
@@ -280,6 +324,26 @@ def main():
                                     for label, _, limit, at_most in targets),
                           "met" if not missed else "MISSED " + ", ".join(missed)))
 
+    def kernel_rows_of(name, folder, pillow):
+        """One row per kernel: Tintbrook on one CPU to the floor and to
+        Pillow in one process."""
+        floor, measures = kernel_workload(tools, folder, ["big.pcx"], 64, kernels, args.runs)
+        for kernel in kernels:
+            tb = measures[kernel]
+            ratio = tb.median() / floor.median()
+            limit = KERNEL_FLOOR_LIMITS.get(kernel)
+            speedup = pillow.median() / tb.median() if pillow.median() else None
+            targets = []
+            if limit is not None:
+                targets.append(("TB/floor", ratio, limit, True))
+            if speedup is not None:
+                targets.append(("Pillow/TB", speedup, KERNEL_PILLOW_LIMIT, False))
+            missed = [label for label, value, lim, at_most in targets if (value > lim if at_most else value < lim)]
+            kernel_rows.setdefault(kernel, []).append(
+                (name, fmt(tb.median()), fmt(floor.median()), fmt(ratio, "%.2f"), fmt(speedup, "%.1f"),
+                 ", ".join("%s %s %g" % (label, "<=" if at_most else ">=", lim) for label, _, lim, at_most in targets),
+                 "met" if not missed else "MISSED " + ", ".join(missed)))
+
     def images_of(folder):
         with open(os.path.join(folder, "images.txt")) as f:
             return f.read().split()
@@ -290,6 +354,7 @@ def main():
         t, w1_notes = image_workload(tools, w1, ["big.pcx"], 64, args.runs, args.pillow_runs)
         image_row("W1 4000x4000, 64 tables", w1, t, 1.5, 8)
         core_row("W1 4000x4000, 64 tables", w1, t, 3, 4)
+        kernel_rows_of("W1 4000x4000, 64 tables", w1, t.pillow)
         notes += w1_notes
     if "W2" in only:
         print("W2 ...", flush=True)
@@ -328,6 +393,7 @@ def main():
             name = "W5 %s %s%% remapped, %s%% crossing" % (texture, remapped, crossing)
             image_row(name, folder, t, 1.2 if few_changes else 1.5, 8 if strong else None)
             core_row(name, folder, t, floor_limit=1.5)
+            kernel_rows_of(name, folder, t.pillow)
             with open(os.path.join(folder, "note.txt")) as f:
                 notes.append("%s: %s" % (mix, f.read().strip()))
             notes += mix_notes
@@ -360,6 +426,15 @@ def main():
                      "TB/par floor", "Pool s", "Pool/TB", "All peak MiB", "Target", "Result"), core_rows,
                     (0, 11, 12))
         print()
+    for kernel in kernels:
+        if kernel in kernel_rows:
+            print("Kernel %s (TINTBROOK_KERNEL=%s): Tintbrook and the floor on one CPU (taskset -c 0), Pillow in one"
+                  % (kernel, kernel))
+            print("process; every output checked byte for byte.")
+            print_table(("Workload", "Tintbrook s", "Floor s", "TB/floor", "Pillow/TB", "Target", "Result"),
+                        kernel_rows[kernel], (0, 5, 6))
+            print()
+    if core_rows or kernel_rows:
         print("Checks (every Tintbrook run) and workload notes:")
     for note in notes:
         print("  " + note)
