@@ -14,6 +14,7 @@ every Tintbrook run its table file and output images are checked byte for
 byte (bench_check); a mismatch ends the benchmark with status 1.
 
 usage: run_bench.py BUILD_DIR WORK_DIR [--runs N] [--pillow-runs N] [--only W1,W5,...]
+                    [--kernels-only] [--kernel-cpu N]
 """
 import argparse
 import glob
@@ -192,14 +193,15 @@ def available_kernels(tools):
     return names
 
 
-def kernel_workload(tools, cwd, images, tables, kernels, runs):
-    """Times the floor and Tintbrook on one CPU with each kernel in
+def kernel_workload(tools, cwd, images, tables, kernels, runs, cpu):
+    """Times the floor and Tintbrook on CPU `cpu` with each kernel in
     `kernels`, in turns, each going first in turn; checks every kernel's
     first run byte for byte. Returns the floor's Measure and one per
     kernel."""
     floor = Measure()
     measures = {kernel: Measure() for kernel in kernels}
-    tb_command = ["taskset", "-c", "0", tools.tintbrook, "-c", "options.ini"] + sum((["-a", i] for i in images), [])
+    pin = ["taskset", "-c", str(cpu)]
+    tb_command = pin + [tools.tintbrook, "-c", "options.ini"] + sum((["-a", i] for i in images), [])
     order = ["floor"] + list(kernels)
     clean(cwd)
     run_timed([tools.floor, str(tables)] + images, cwd, "floor.log")
@@ -207,13 +209,23 @@ def kernel_workload(tools, cwd, images, tables, kernels, runs):
         for program in order[rep % len(order):] + order[:rep % len(order)]:
             clean(cwd)
             if program == "floor":
-                floor.add(*run_timed(["taskset", "-c", "0", tools.floor, str(tables)] + images, cwd, "floor.log"))
+                floor.add(*run_timed(pin + [tools.floor, str(tables)] + images, cwd, "floor.log"))
                 continue
             measures[program].add(*run_timed(tb_command, cwd, "tintbrook.log", {"TINTBROOK_KERNEL": program}))
             if rep == 0:
                 check(tools, cwd, ["images", "tables.bin"] + images)
     clean(cwd)
     return floor, measures
+
+
+def pillow_workload(tools, cwd, images, runs):
+    """Times Pillow in one process alone."""
+    pillow = Measure()
+    for _ in range(runs):
+        clean(cwd)
+        pillow.add(*run_timed([PYTHON, tools.pillow, "tables.bin", ".."] + images, cwd, "pillow.log"))
+    clean(cwd)
+    return pillow
 
 
 def table_workload(tools, cwd, runs, with_floor):
@@ -253,6 +265,10 @@ def main():
     parser.add_argument("--pillow-runs", type=int, default=3)
     parser.add_argument("--only", default="W1,W2,W3,W4,W5",
                         help="the workloads to run, e.g. W1,W5 (default all)")
+    parser.add_argument("--kernels-only", action="store_true",
+                        help="for W1 and W5, only the table per kernel (and Pillow in one process)")
+    parser.add_argument("--kernel-cpu", type=int, default=0,
+                        help="the CPU of the table per kernel (default 0)")
     args = parser.parse_args()
     only = set(args.only.upper().split(","))
     tools = Tools(os.path.abspath(args.build))
@@ -327,7 +343,7 @@ def main():
     def kernel_rows_of(name, folder, pillow):
         """One row per kernel: Tintbrook on one CPU to the floor and to
         Pillow in one process."""
-        floor, measures = kernel_workload(tools, folder, ["big.pcx"], 64, kernels, args.runs)
+        floor, measures = kernel_workload(tools, folder, ["big.pcx"], 64, kernels, args.runs, args.kernel_cpu)
         for kernel in kernels:
             tb = measures[kernel]
             ratio = tb.median() / floor.median()
@@ -351,11 +367,14 @@ def main():
     if "W1" in only:
         print("W1 ...", flush=True)
         w1 = os.path.join(work, "w1")
-        t, w1_notes = image_workload(tools, w1, ["big.pcx"], 64, args.runs, args.pillow_runs)
-        image_row("W1 4000x4000, 64 tables", w1, t, 1.5, 8)
-        core_row("W1 4000x4000, 64 tables", w1, t, 3, 4)
-        kernel_rows_of("W1 4000x4000, 64 tables", w1, t.pillow)
-        notes += w1_notes
+        if args.kernels_only:
+            kernel_rows_of("W1 4000x4000, 64 tables", w1, pillow_workload(tools, w1, ["big.pcx"], args.pillow_runs))
+        else:
+            t, w1_notes = image_workload(tools, w1, ["big.pcx"], 64, args.runs, args.pillow_runs)
+            image_row("W1 4000x4000, 64 tables", w1, t, 1.5, 8)
+            core_row("W1 4000x4000, 64 tables", w1, t, 3, 4)
+            kernel_rows_of("W1 4000x4000, 64 tables", w1, t.pillow)
+            notes += w1_notes
     if "W2" in only:
         print("W2 ...", flush=True)
         w2 = os.path.join(work, "w2")
@@ -386,11 +405,14 @@ def main():
         for mix in mixes:
             print("%s ..." % mix, flush=True)
             folder = os.path.join(work, mix)
-            t, mix_notes = image_workload(tools, folder, ["big.pcx"], 64, args.runs, args.pillow_runs)
             _, texture, remapped, crossing = mix.split("-")
+            name = "W5 %s %s%% remapped, %s%% crossing" % (texture, remapped, crossing)
+            if args.kernels_only:
+                kernel_rows_of(name, folder, pillow_workload(tools, folder, ["big.pcx"], args.pillow_runs))
+                continue
+            t, mix_notes = image_workload(tools, folder, ["big.pcx"], 64, args.runs, args.pillow_runs)
             few_changes = remapped == "5" and crossing == "0"
             strong = texture == "dither" and remapped == "60" and crossing == "100"
-            name = "W5 %s %s%% remapped, %s%% crossing" % (texture, remapped, crossing)
             image_row(name, folder, t, 1.2 if few_changes else 1.5, 8 if strong else None)
             core_row(name, folder, t, floor_limit=1.5)
             kernel_rows_of(name, folder, t.pillow)
@@ -414,11 +436,12 @@ def main():
     nproc = subprocess.run(["nproc"], stdout=subprocess.PIPE).stdout.decode().strip()
     print("Tintbrook benchmark: nproc %s, %d CPUs to run on, median of %d runs (Pillow %d), work folder %s" %
           (nproc, CPUS, args.runs, args.pillow_runs, work))
-    print("Image workloads: Tintbrook on one CPU (taskset -c 0), the floor, the plain loop and Pillow in one")
-    print("process, memory target 3 x the largest image file + 16 MiB. Table workloads: Tintbrook as it runs.")
-    print_table(("Workload", "Tintbrook s", "Floor s", "Plain s", "Pillow s", "TB/floor", "TB/plain", "Pillow/TB",
-                 "TB peak MiB", "Target", "Result"), rows, (0, 9, 10))
-    print()
+    if rows:
+        print("Image workloads: Tintbrook on one CPU (taskset -c 0), the floor, the plain loop and Pillow in one")
+        print("process, memory target 3 x the largest image file + 16 MiB. Table workloads: Tintbrook as it runs.")
+        print_table(("Workload", "Tintbrook s", "Floor s", "Plain s", "Pillow s", "TB/floor", "TB/plain", "Pillow/TB",
+                     "TB peak MiB", "Target", "Result"), rows, (0, 9, 10))
+        print()
     if core_rows:
         print("The cores: Tintbrook on every CPU, on 1 (taskset -c 0) and on 2 (taskset -c 0,1); the copy floor")
         print("split over %d processes; Pillow in a multiprocessing.Pool of %d processes." % (CPUS, CPUS))
@@ -428,8 +451,8 @@ def main():
         print()
     for kernel in kernels:
         if kernel in kernel_rows:
-            print("Kernel %s (TINTBROOK_KERNEL=%s): Tintbrook and the floor on one CPU (taskset -c 0), Pillow in one"
-                  % (kernel, kernel))
+            print("Kernel %s (TINTBROOK_KERNEL=%s): Tintbrook and the floor on one CPU (taskset -c %d), Pillow in"
+                  " one" % (kernel, kernel, args.kernel_cpu))
             print("process; every output checked byte for byte.")
             print_table(("Workload", "Tintbrook s", "Floor s", "TB/floor", "Pillow/TB", "Target", "Result"),
                         kernel_rows[kernel], (0, 5, 6))

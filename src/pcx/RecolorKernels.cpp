@@ -6,6 +6,7 @@
 #include "pcx/Avx2Recolor.h"
 #include "pcx/RecolorSteps.h"
 #include "pcx/ShuffleRecolor.h"
+#include "pcx/Simd128Recolor.h"
 #include "pcx/WideRecolor.h"
 
 namespace {
@@ -23,6 +24,7 @@ bool Everywhere()
 constexpr double kWideByte = 0.11;
 constexpr double kAvx2Byte = 0.5;
 constexpr double kShuffleByte = 1.5;
+constexpr double kSimd128Byte = 1.5;
 constexpr double kPortableByte = 1.5;
 
 }  // namespace
@@ -37,6 +39,7 @@ const std::vector<RecolorKernel>& RecolorKernels()
         {"wide", wide_recolor::Available, wide_recolor::RecolorRuns, wide_recolor::RecolorPixels, kWideByte},
         {"avx2", avx2_recolor::Available, avx2_recolor::RecolorRuns, avx2_recolor::RecolorPixels, kAvx2Byte},
         {"shuffle", shuffle_recolor::Available, shuffle_recolor::RecolorRuns, RecolorPixelsPortable, kShuffleByte},
+        {"simd128", simd128_recolor::Available, simd128_recolor::RecolorRuns, RecolorPixelsPortable, kSimd128Byte},
         {"portable", Everywhere, RecolorRunsPortable, RecolorPixelsPortable, kPortableByte},
     };
     return kernels;

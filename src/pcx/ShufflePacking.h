@@ -1,13 +1,18 @@
 // The packing of an eight-byte word with splice points by byte shuffles,
-// shared by the run-stream kernels for x86-64 that take the 64-byte steps
-// of RecolorSteps.h (ShuffleRecolor.cpp, Avx2Recolor.cpp). Each byte of the
-// word becomes a pair of slots, a 0xC1 kept only before a grown pixel and
-// the byte itself, dropped only for a shrunk run's 0xC1; a table of 256
-// shuffles packs each half of the sixteen slots. Include only where
-// <immintrin.h> is there, in x86-64 builds of GCC or Clang.
+// shared by the run-stream kernels with 128-bit shuffles that take the
+// 64-byte steps of RecolorSteps.h (ShuffleRecolor.cpp and Avx2Recolor.cpp
+// on x86-64, Simd128Recolor.cpp in WebAssembly). Each byte of the word
+// becomes a pair of slots, a 0xC1 kept only before a grown pixel and the
+// byte itself, dropped only for a shrunk run's 0xC1; a table of 256
+// shuffles packs each half of the sixteen slots. Include only in x86-64
+// builds of GCC or Clang, or WebAssembly builds with SIMD.
 #pragma once
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +54,7 @@ inline constexpr PackTables kPack = MakePackTables();
 // bytes past its output. The high half's shuffle is its table row plus 8,
 // for slots 8 to 15; the row's 0x80 entries stay 0x80 and over, which
 // still give zeroes.
+#if defined(__x86_64__)
 __attribute__((target("ssse3,popcnt"))) inline void StoreSpliced(std::uint64_t word, unsigned grows, unsigned shrinks, std::size_t inWord,
                                         std::uint8_t*& out)
 {
@@ -67,5 +73,27 @@ __attribute__((target("ssse3,popcnt"))) inline void StoreSpliced(std::uint64_t w
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(pairs, highShuffle));
     out += __builtin_popcount(highSlots);
 }
+#elif defined(__wasm_simd128__)
+// The same with WebAssembly's shuffles, which give zero for every index of
+// 16 and over, as the table's 0x80 entries are.
+inline void StoreSpliced(std::uint64_t word, unsigned grows, unsigned shrinks, std::size_t inWord,
+                         std::uint8_t*& out)
+{
+    const unsigned inWordBits = (1u << inWord) - 1;
+    const unsigned stays = ~shrinks & inWordBits;
+    const unsigned slots = kPack.spread[grows] | static_cast<unsigned>(kPack.spread[stays]) << 1;
+    const v128_t pairs = wasm_i8x16_shuffle(wasm_i8x16_splat(static_cast<std::int8_t>(pcx_format::kShortRunByte)),
+                                            wasm_i64x2_splat(static_cast<std::int64_t>(word)), 0, 16, 1, 17, 2, 18,
+                                            3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const unsigned lowSlots = slots & 0xFF;
+    const unsigned highSlots = slots >> 8;
+    const v128_t lowShuffle = wasm_v128_load(kPack.pack[lowSlots]);
+    const v128_t highShuffle = wasm_i8x16_add(wasm_v128_load(kPack.pack[highSlots]), wasm_i8x16_splat(8));
+    wasm_v128_store64_lane(out, wasm_i8x16_swizzle(pairs, lowShuffle), 0);
+    out += __builtin_popcount(lowSlots);
+    wasm_v128_store64_lane(out, wasm_i8x16_swizzle(pairs, highShuffle), 0);
+    out += __builtin_popcount(highSlots);
+}
+#endif
 
 }  // namespace shuffle_packing
