@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ContentSweep.h"
@@ -104,31 +105,46 @@ void BM_RecolorRunsKernel(benchmark::State& state)
 }
 BENCHMARK(BM_RecolorRunsKernel)->Unit(benchmark::kMillisecond);
 
-// Each kernel alone on W5 dither 60 %/100 %: most runs single pixels, and
-// every table moves values across 0xC0, so that runs grow and shrink all
-// over the stream.
-void BM_KernelOnDither(benchmark::State& state, const RecolorKernel& kernel)
+// Each kernel of the table alone on three W5 mixes: dither 60 %/100 %,
+// most runs single pixels and every table moving values across 0xC0, so
+// that runs grow and shrink all over the stream; dither 90 %/50 %, where
+// every other table crosses; and flat 20 %/50 %, long runs with few
+// splices.
+void BM_KernelOnMix(benchmark::State& state, const RecolorKernel& kernel, const BigImage& (*load)())
 {
     if (!kernel.available()) {
         state.SkipWithError("this processor lacks the kernel's instructions");
         return;
     }
-    static const BigImage dither = LoadWorkloadImage(SweepWorkload(SweepMix{true, 60, 100}));
-    const std::vector<ValueMap> maps = MakeValueMaps(dither.image.m_paletteKind, dither.tables);
-    ByteBuffer out(RecoloredRunsBound(dither.image.m_data.size()));
+    const BigImage& mix = load();
+    const std::vector<ValueMap> maps = MakeValueMaps(mix.image.m_paletteKind, mix.tables);
+    ByteBuffer out(RecoloredRunsBound(mix.image.m_data.size()));
     std::size_t j = 0;
     for (auto _ : state) {
-        kernel.recolorRuns(dither.image.m_data.data(), dither.image.m_data.size(), maps[j++ % maps.size()].values,
+        kernel.recolorRuns(mix.image.m_data.data(), mix.image.m_data.size(), maps[j++ % maps.size()].values,
                            out.data());
         benchmark::DoNotOptimize(out.data());
     }
-    SetImageBytes(state, dither.image.m_data.size());
+    SetImageBytes(state, mix.image.m_data.size());
 }
+
+template <bool dithered, std::uint32_t remapped, std::uint32_t crossing>
+const BigImage& LoadMix()
+{
+    static const BigImage mix = LoadWorkloadImage(SweepWorkload(SweepMix{dithered, remapped, crossing}));
+    return mix;
+}
+
 const bool kKernelsRegistered = [] {
-    for (const RecolorKernel& kernel : RecolorKernels()) {
-        benchmark::RegisterBenchmark((std::string("BM_KernelOnDither/") + kernel.name).c_str(), BM_KernelOnDither,
-                                     kernel)
-            ->Unit(benchmark::kMillisecond);
+    const std::pair<const char*, const BigImage& (*)()> mixes[] = {
+        {"dither-60-100", LoadMix<true, 60, 100>}, {"dither-90-50", LoadMix<true, 90, 50>},
+        {"flat-20-50", LoadMix<false, 20, 50>}};
+    for (const auto& [mix, load] : mixes) {
+        for (const RecolorKernel& kernel : RecolorKernels()) {
+            benchmark::RegisterBenchmark((std::string("BM_KernelOnMix/") + kernel.name + "/" + mix).c_str(),
+                                         BM_KernelOnMix, kernel, load)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     return true;
 }();

@@ -81,6 +81,17 @@ AVX2_TARGET inline __m256i RunFlagBytes(__m256i bytes)
     return _mm256_cmpeq_epi8(_mm256_and_si256(bytes, flag), flag);
 }
 
+// The 32 bytes of which `bits` marks byte i by bit i, as 0xFF there and 0
+// elsewhere.
+AVX2_TARGET inline __m256i ByteMaskOf(std::uint32_t bits)
+{
+    const __m256i spread = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)),
+                                               _mm256_setr_epi64x(0, 0x0101010101010101ll, 0x0202020202020202ll,
+                                                                  0x0303030303030303ll));
+    const __m256i bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bit), bit);
+}
+
 // Writes the eight words of a step as StoreStepWords of RecolorSteps.h
 // does, but every word by shuffles: in dithered art, whether a word has a
 // splice point follows no pattern, and the branch on it would be
@@ -122,6 +133,19 @@ AVX2_TARGET std::size_t Avx2Step(const MapRows& rows, const std::uint8_t* bytes,
     StepSplices splices;
     FindSplices(runFlags, shortRunBytes, high, splices);
     runs = static_cast<std::size_t>(_mm_popcnt_u64(splices.runBytes));
+    // Without a splice point, as in most steps of long runs or of tables
+    // that cross nothing, the bytes keep their places: run bytes as they
+    // were read, values mapped.
+    if ((splices.grows | splices.shrinks) == 0) {
+        for (std::size_t h = 0; h < 2; ++h) {
+            const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + 4 * h));
+            const __m256i newValues = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mapped + 4 * h));
+            const __m256i kept = ByteMaskOf(static_cast<std::uint32_t>(splices.runBytes >> (32 * h)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * h), _mm256_blendv_epi8(newValues, in, kept));
+        }
+        out += splices.length;
+        return splices.length;
+    }
     StoreWordsShuffled(words, mapped, splices, out);
     return splices.length;
 }
@@ -157,14 +181,14 @@ bool Available()
 }
 
 // The map's rows are made once per stream; each step gets them through the
-// loop's callable.
+// loop's callable. The step beats the branches of long runs everywhere.
 std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
 {
     const MapRows rows = PrepareMap(values);
     const auto step = [&rows](const std::uint8_t* bytes, const ByteMap&, std::uint8_t*& to, std::size_t& runs) {
         return Avx2Step(rows, bytes, to, runs);
     };
-    return RecolorRunsInSteps(data, size, values, out, step);
+    return RecolorRunsInSteps(data, size, values, out, step, false);
 }
 
 std::uint8_t* RecolorPixels(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)

@@ -48,12 +48,13 @@ constexpr std::size_t kLongRunsMargin = 12;
 // The stream goes 64 bytes at a time while at least 128 remain: the 64 or
 // more bytes after a step give at least 32 bytes of output, which cover
 // what a step writes past its own. A step goes by `step` or, where the runs
-// are long, run by run with branches. The rest goes one run at a time.
+// are long and `switchToLongRuns` allows, run by run with branches. The
+// rest goes one run at a time.
 // (A template, so that a step is inlined into its loop where it can be:
 // `step` is a RecolorStep, or a callable of its shape.)
 template <typename Step>
 inline std::uint8_t* RecolorRunsInSteps(const std::uint8_t* data, std::size_t size, const ByteMap& values,
-                                        std::uint8_t* out, Step step)
+                                        std::uint8_t* out, Step step, bool switchToLongRuns = true)
 {
     std::size_t pos = 0;
     bool longRuns = false;
@@ -65,7 +66,7 @@ inline std::uint8_t* RecolorRunsInSteps(const std::uint8_t* data, std::size_t si
             longRuns = runs * 2 + kLongRunsMargin >= pos - start;
         } else {
             pos += step(data + pos, values, out, runs);
-            longRuns = runs >= kLongRunsChunk;
+            longRuns = switchToLongRuns && runs >= kLongRunsChunk;
         }
     }
     return RecolorRunsOneByOne(data + pos, size - pos, values, out);

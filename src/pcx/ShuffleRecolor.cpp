@@ -79,7 +79,9 @@ bool Available()
 
 std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
 {
-    return RecolorRunsInSteps(data, size, values, out, ShuffleStep);
+    // The shuffle step beats the branches of long runs on every mix the
+    // benchmark has, flat ones too.
+    return RecolorRunsInSteps(data, size, values, out, ShuffleStep, false);
 }
 
 }  // namespace shuffle_recolor
