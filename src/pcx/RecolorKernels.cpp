@@ -19,10 +19,12 @@ bool Everywhere()
 // Rough nanoseconds per stream byte, from bench/micro and the benchmark's
 // sweep on a shared virtual machine. The portable kernel takes one to two
 // and a half (the more splice points, the slower) and the shuffle kernel
-// about two thirds of that, but it is priced as the portable one; the wide
-// one takes about 0.11 whatever the splices.
+// about two thirds of that, but it is priced as the portable one; the AVX2
+// one takes about half the portable one's time, the wide one about 0.11
+// whatever the splices. The WebAssembly kernel is priced as the portable
+// one.
 constexpr double kWideByte = 0.11;
-constexpr double kAvx2Byte = 0.5;
+constexpr double kAvx2Byte = 0.75;
 constexpr double kShuffleByte = 1.5;
 constexpr double kSimd128Byte = 1.5;
 constexpr double kPortableByte = 1.5;
