@@ -92,24 +92,6 @@ AVX2_TARGET inline __m256i ByteMaskOf(std::uint32_t bits)
     return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bit), bit);
 }
 
-// Writes the eight words of a step as StoreStepWords of RecolorSteps.h
-// does, but every word by shuffles: in dithered art, whether a word has a
-// splice point follows no pattern, and the branch on it would be
-// mispredicted more often than the shuffles cost.
-AVX2_TARGET inline void StoreWordsShuffled(const std::uint64_t (&words)[8], const std::uint64_t (&mapped)[8],
-                                           const StepSplices& splices, std::uint8_t*& out)
-{
-    std::uint8_t* to = out;
-    for (std::size_t i = 0; i < 8; ++i) {
-        const std::uint64_t keep = kByteMasks[(splices.runBytes >> (8 * i)) & 0xFF];
-        const std::uint64_t word = (mapped[i] & ~keep) | (words[i] & keep);
-        const std::size_t inWord = i == 7 ? splices.length - 56 : 8;
-        shuffle_packing::StoreSpliced(word, static_cast<unsigned>((splices.grows >> (8 * i)) & 0xFF),
-                                      static_cast<unsigned>((splices.shrinks >> (8 * i)) & 0xFF), inWord, to);
-    }
-    out = to;
-}
-
 // The step of RecolorSteps.h: the masks by compares, the map by shuffles,
 // the spliced words by the shuffles of ShufflePacking.h.
 AVX2_TARGET std::size_t Avx2Step(const MapRows& rows, const std::uint8_t* bytes, std::uint8_t*& out,
@@ -146,7 +128,7 @@ AVX2_TARGET std::size_t Avx2Step(const MapRows& rows, const std::uint8_t* bytes,
         out += splices.length;
         return splices.length;
     }
-    StoreWordsShuffled(words, mapped, splices, out);
+    shuffle_packing::StoreWordsShuffled(words, mapped, splices, out);
     return splices.length;
 }
 

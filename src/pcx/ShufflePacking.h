@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "pcx/PcxFormat.h"
+#include "pcx/RecolorSteps.h"
 
 namespace shuffle_packing {
 
@@ -55,7 +56,13 @@ inline constexpr PackTables kPack = MakePackTables();
 // for slots 8 to 15; the row's 0x80 entries stay 0x80 and over, which
 // still give zeroes.
 #if defined(__x86_64__)
-__attribute__((target("ssse3,popcnt"))) inline void StoreSpliced(std::uint64_t word, unsigned grows, unsigned shrinks, std::size_t inWord,
+#define SHUFFLE_PACKING_TARGET __attribute__((target("ssse3,popcnt")))
+#else
+#define SHUFFLE_PACKING_TARGET
+#endif
+
+#if defined(__x86_64__)
+SHUFFLE_PACKING_TARGET inline void StoreSpliced(std::uint64_t word, unsigned grows, unsigned shrinks, std::size_t inWord,
                                         std::uint8_t*& out)
 {
     const unsigned inWordBits = (1u << inWord) - 1;
@@ -95,5 +102,29 @@ inline void StoreSpliced(std::uint64_t word, unsigned grows, unsigned shrinks, s
     out += __builtin_popcount(highSlots);
 }
 #endif
+
+// Writes the eight words of a step as StoreStepWords of RecolorSteps.h
+// does, but every word by StoreSpliced, where a step has splice points: in
+// dithered art, whether a word has one follows no pattern, and a branch on
+// it would be mispredicted more often than the shuffles cost. A step
+// without splice points stores its words whole.
+SHUFFLE_PACKING_TARGET inline void StoreWordsShuffled(const std::uint64_t (&words)[8],
+                                                      const std::uint64_t (&mapped)[8], const StepSplices& splices,
+                                                      std::uint8_t*& out)
+{
+    if ((splices.grows | splices.shrinks) == 0) {
+        StoreStepWords(words, mapped, splices, out, StoreSpliced);
+        return;
+    }
+    std::uint8_t* to = out;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const std::uint64_t keep = kByteMasks[(splices.runBytes >> (8 * i)) & 0xFF];
+        const std::uint64_t word = (mapped[i] & ~keep) | (words[i] & keep);
+        const std::size_t inWord = i == 7 ? splices.length - 56 : 8;
+        StoreSpliced(word, static_cast<unsigned>((splices.grows >> (8 * i)) & 0xFF),
+                     static_cast<unsigned>((splices.shrinks >> (8 * i)) & 0xFF), inWord, to);
+    }
+    out = to;
+}
 
 }  // namespace shuffle_packing

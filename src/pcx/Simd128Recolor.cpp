@@ -52,7 +52,7 @@ std::size_t Simd128Step(const std::uint8_t* bytes, const ByteMap& values, std::u
     StepSplices splices;
     FindSplices(runFlags, shortRunBytes, high, splices);
     runs = static_cast<std::size_t>(__builtin_popcountll(splices.runBytes));
-    StoreStepWords(words, mapped, splices, out, shuffle_packing::StoreSpliced);
+    shuffle_packing::StoreWordsShuffled(words, mapped, splices, out);
     return splices.length;
 }
 
