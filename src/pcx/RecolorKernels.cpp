@@ -18,13 +18,13 @@ bool Everywhere()
 
 // Rough nanoseconds per stream byte, from bench/micro and the benchmark's
 // sweep on a shared virtual machine. The portable kernel takes one to two
-// and a half (the more splice points, the slower) and the shuffle kernel
-// about two thirds of that, but it is priced as the portable one; the AVX2
-// one takes about half the portable one's time, the wide one about 0.11
-// whatever the splices. The WebAssembly kernel is priced as the portable
-// one.
+// and a half (the more splice points, the slower), the shuffle kernel about
+// two thirds of that and the AVX2 one about half; both are priced as the
+// portable one, and so is the WebAssembly kernel. Priced lower, the AVX2
+// kernel took more tables from patching than it won on some mixes. The
+// wide one takes about 0.11 whatever the splices.
 constexpr double kWideByte = 0.11;
-constexpr double kAvx2Byte = 0.75;
+constexpr double kAvx2Byte = 1.5;
 constexpr double kShuffleByte = 1.5;
 constexpr double kSimd128Byte = 1.5;
 constexpr double kPortableByte = 1.5;
