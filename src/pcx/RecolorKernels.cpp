@@ -20,9 +20,9 @@ bool Everywhere()
 // sweep on a shared virtual machine. The portable kernel takes one to two
 // and a half (the more splice points, the slower), the shuffle kernel about
 // two thirds of that and the AVX2 one about half; both are priced as the
-// portable one, and so is the WebAssembly kernel. Priced lower, the AVX2
-// kernel took more tables from patching than it won on some mixes. The
-// wide one takes about 0.11 whatever the splices.
+// portable one, and so is the WebAssembly kernel, so that the plan chooses
+// between the kernel and patching as it did before they came. The wide one
+// takes about 0.11 whatever the splices.
 constexpr double kWideByte = 0.11;
 constexpr double kAvx2Byte = 1.5;
 constexpr double kShuffleByte = 1.5;
