@@ -14,6 +14,7 @@ every Tintbrook run its table file and output images are checked byte for
 byte (bench_check); a mismatch ends the benchmark with status 1.
 
 usage: run_bench.py BUILD_DIR WORK_DIR [--runs N] [--pillow-runs N] [--only W1,W5,...]
+                    [--kernels-only] [--kernel-cpu N]
 """
 import argparse
 import glob
@@ -37,6 +38,14 @@ class Tools:
         self.plain = os.path.join(build, "bench", "bench_plain_loop")
         self.pillow = os.path.join(HERE, "pillow_recolor.py")
         self.pool = os.path.join(HERE, "pillow_pool.py")
+        self.kernels = os.path.join(build, "bench", "bench_kernels")
+
+
+# The most Tintbrook on one CPU may take, as a multiple of the copy floor,
+# on W1 and every W5 mix, with each kernel; and how many times slower Pillow
+# must be than each.
+KERNEL_FLOOR_LIMITS = {"wide": 1.3, "avx2": 1.6, "shuffle": 2.5, "neon": 2.5, "portable": 2.5}
+KERNEL_PILLOW_LIMIT = 8
 
 
 CPUS = len(os.sched_getaffinity(0))
@@ -67,13 +76,15 @@ def run_parallel(commands, cwd):
     return time.perf_counter() - start, 0
 
 
-def run_timed(command, cwd, stdout_name):
-    """Runs `command` under /usr/bin/time -v; returns (seconds, peak KiB)."""
+def run_timed(command, cwd, stdout_name, env=None):
+    """Runs `command` under /usr/bin/time -v, with `env` added to the
+    environment; returns (seconds, peak KiB)."""
     report = os.path.join(cwd, ".time-report")
+    environment = dict(os.environ, **env) if env else None
     with open(os.path.join(cwd, stdout_name), "wb") as out:
         start = time.perf_counter()
         result = subprocess.run([TIME, "-v", "-o", report] + command, cwd=cwd, stdout=out,
-                                stderr=subprocess.PIPE)
+                                stderr=subprocess.PIPE, env=environment)
         seconds = time.perf_counter() - start
     if result.returncode != 0:
         sys.exit("command failed (%d): %s\n%s" % (result.returncode, " ".join(command),
@@ -174,6 +185,49 @@ def image_workload(tools, cwd, images, tables, runs, pillow_runs):
     return t, notes
 
 
+def available_kernels(tools):
+    """The recolouring kernels that this machine runs, quickest first."""
+    names = subprocess.run([tools.kernels], stdout=subprocess.PIPE, check=True).stdout.decode().split()
+    # The environment must not choose for the runs that set no kernel.
+    os.environ.pop("TINTBROOK_KERNEL", None)
+    return names
+
+
+def kernel_workload(tools, cwd, images, tables, kernels, runs, cpu):
+    """Times the floor and Tintbrook on CPU `cpu` with each kernel in
+    `kernels`, in turns, each going first in turn; checks every kernel's
+    first run byte for byte. Returns the floor's Measure and one per
+    kernel."""
+    floor = Measure()
+    measures = {kernel: Measure() for kernel in kernels}
+    pin = ["taskset", "-c", str(cpu)]
+    tb_command = pin + [tools.tintbrook, "-c", "options.ini"] + sum((["-a", i] for i in images), [])
+    order = ["floor"] + list(kernels)
+    clean(cwd)
+    run_timed([tools.floor, str(tables)] + images, cwd, "floor.log")
+    for rep in range(runs):
+        for program in order[rep % len(order):] + order[:rep % len(order)]:
+            clean(cwd)
+            if program == "floor":
+                floor.add(*run_timed(pin + [tools.floor, str(tables)] + images, cwd, "floor.log"))
+                continue
+            measures[program].add(*run_timed(tb_command, cwd, "tintbrook.log", {"TINTBROOK_KERNEL": program}))
+            if rep == 0:
+                check(tools, cwd, ["images", "tables.bin"] + images)
+    clean(cwd)
+    return floor, measures
+
+
+def pillow_workload(tools, cwd, images, runs):
+    """Times Pillow in one process alone."""
+    pillow = Measure()
+    for _ in range(runs):
+        clean(cwd)
+        pillow.add(*run_timed([PYTHON, tools.pillow, "tables.bin", ".."] + images, cwd, "pillow.log"))
+    clean(cwd)
+    return pillow
+
+
 def table_workload(tools, cwd, runs, with_floor):
     """Times Tintbrook, and `cat` of the expected table file when asked, in
     turns after one untimed run of each."""
@@ -211,6 +265,10 @@ def main():
     parser.add_argument("--pillow-runs", type=int, default=3)
     parser.add_argument("--only", default="W1,W2,W3,W4,W5",
                         help="the workloads to run, e.g. W1,W5 (default all)")
+    parser.add_argument("--kernels-only", action="store_true",
+                        help="for W1 and W5, only the table per kernel (and Pillow in one process)")
+    parser.add_argument("--kernel-cpu", type=int, default=0,
+                        help="the CPU of the table per kernel (default 0)")
     args = parser.parse_args()
     only = set(args.only.upper().split(","))
     tools = Tools(os.path.abspath(args.build))
@@ -222,6 +280,8 @@ def main():
 
     rows = []
     core_rows = []
+    kernel_rows = {}
+    kernels = available_kernels(tools)
     notes = []
     mib = 1048576.0
 
@@ -280,6 +340,26 @@ def main():
                                     for label, _, limit, at_most in targets),
                           "met" if not missed else "MISSED " + ", ".join(missed)))
 
+    def kernel_rows_of(name, folder, pillow):
+        """One row per kernel: Tintbrook on one CPU to the floor and to
+        Pillow in one process."""
+        floor, measures = kernel_workload(tools, folder, ["big.pcx"], 64, kernels, args.runs, args.kernel_cpu)
+        for kernel in kernels:
+            tb = measures[kernel]
+            ratio = tb.median() / floor.median()
+            limit = KERNEL_FLOOR_LIMITS.get(kernel)
+            speedup = pillow.median() / tb.median() if pillow.median() else None
+            targets = []
+            if limit is not None:
+                targets.append(("TB/floor", ratio, limit, True))
+            if speedup is not None:
+                targets.append(("Pillow/TB", speedup, KERNEL_PILLOW_LIMIT, False))
+            missed = [label for label, value, lim, at_most in targets if (value > lim if at_most else value < lim)]
+            kernel_rows.setdefault(kernel, []).append(
+                (name, fmt(tb.median()), fmt(floor.median()), fmt(ratio, "%.2f"), fmt(speedup, "%.1f"),
+                 ", ".join("%s %s %g" % (label, "<=" if at_most else ">=", lim) for label, _, lim, at_most in targets),
+                 "met" if not missed else "MISSED " + ", ".join(missed)))
+
     def images_of(folder):
         with open(os.path.join(folder, "images.txt")) as f:
             return f.read().split()
@@ -287,10 +367,14 @@ def main():
     if "W1" in only:
         print("W1 ...", flush=True)
         w1 = os.path.join(work, "w1")
-        t, w1_notes = image_workload(tools, w1, ["big.pcx"], 64, args.runs, args.pillow_runs)
-        image_row("W1 4000x4000, 64 tables", w1, t, 1.5, 8)
-        core_row("W1 4000x4000, 64 tables", w1, t, 3, 4)
-        notes += w1_notes
+        if args.kernels_only:
+            kernel_rows_of("W1 4000x4000, 64 tables", w1, pillow_workload(tools, w1, ["big.pcx"], args.pillow_runs))
+        else:
+            t, w1_notes = image_workload(tools, w1, ["big.pcx"], 64, args.runs, args.pillow_runs)
+            image_row("W1 4000x4000, 64 tables", w1, t, 1.5, 8)
+            core_row("W1 4000x4000, 64 tables", w1, t, 3, 4)
+            kernel_rows_of("W1 4000x4000, 64 tables", w1, t.pillow)
+            notes += w1_notes
     if "W2" in only:
         print("W2 ...", flush=True)
         w2 = os.path.join(work, "w2")
@@ -321,13 +405,17 @@ def main():
         for mix in mixes:
             print("%s ..." % mix, flush=True)
             folder = os.path.join(work, mix)
-            t, mix_notes = image_workload(tools, folder, ["big.pcx"], 64, args.runs, args.pillow_runs)
             _, texture, remapped, crossing = mix.split("-")
+            name = "W5 %s %s%% remapped, %s%% crossing" % (texture, remapped, crossing)
+            if args.kernels_only:
+                kernel_rows_of(name, folder, pillow_workload(tools, folder, ["big.pcx"], args.pillow_runs))
+                continue
+            t, mix_notes = image_workload(tools, folder, ["big.pcx"], 64, args.runs, args.pillow_runs)
             few_changes = remapped == "5" and crossing == "0"
             strong = texture == "dither" and remapped == "60" and crossing == "100"
-            name = "W5 %s %s%% remapped, %s%% crossing" % (texture, remapped, crossing)
             image_row(name, folder, t, 1.2 if few_changes else 1.5, 8 if strong else None)
             core_row(name, folder, t, floor_limit=1.5)
+            kernel_rows_of(name, folder, t.pillow)
             with open(os.path.join(folder, "note.txt")) as f:
                 notes.append("%s: %s" % (mix, f.read().strip()))
             notes += mix_notes
@@ -348,11 +436,12 @@ def main():
     nproc = subprocess.run(["nproc"], stdout=subprocess.PIPE).stdout.decode().strip()
     print("Tintbrook benchmark: nproc %s, %d CPUs to run on, median of %d runs (Pillow %d), work folder %s" %
           (nproc, CPUS, args.runs, args.pillow_runs, work))
-    print("Image workloads: Tintbrook on one CPU (taskset -c 0), the floor, the plain loop and Pillow in one")
-    print("process, memory target 3 x the largest image file + 16 MiB. Table workloads: Tintbrook as it runs.")
-    print_table(("Workload", "Tintbrook s", "Floor s", "Plain s", "Pillow s", "TB/floor", "TB/plain", "Pillow/TB",
-                 "TB peak MiB", "Target", "Result"), rows, (0, 9, 10))
-    print()
+    if rows:
+        print("Image workloads: Tintbrook on one CPU (taskset -c 0), the floor, the plain loop and Pillow in one")
+        print("process, memory target 3 x the largest image file + 16 MiB. Table workloads: Tintbrook as it runs.")
+        print_table(("Workload", "Tintbrook s", "Floor s", "Plain s", "Pillow s", "TB/floor", "TB/plain", "Pillow/TB",
+                     "TB peak MiB", "Target", "Result"), rows, (0, 9, 10))
+        print()
     if core_rows:
         print("The cores: Tintbrook on every CPU, on 1 (taskset -c 0) and on 2 (taskset -c 0,1); the copy floor")
         print("split over %d processes; Pillow in a multiprocessing.Pool of %d processes." % (CPUS, CPUS))
@@ -360,6 +449,15 @@ def main():
                      "TB/par floor", "Pool s", "Pool/TB", "All peak MiB", "Target", "Result"), core_rows,
                     (0, 11, 12))
         print()
+    for kernel in kernels:
+        if kernel in kernel_rows:
+            print("Kernel %s (TINTBROOK_KERNEL=%s): Tintbrook and the floor on one CPU (taskset -c %d), Pillow in"
+                  " one" % (kernel, kernel, args.kernel_cpu))
+            print("process; every output checked byte for byte.")
+            print_table(("Workload", "Tintbrook s", "Floor s", "TB/floor", "Pillow/TB", "Target", "Result"),
+                        kernel_rows[kernel], (0, 5, 6))
+            print()
+    if core_rows or kernel_rows:
         print("Checks (every Tintbrook run) and workload notes:")
     for note in notes:
         print("  " + note)

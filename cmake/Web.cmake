@@ -11,11 +11,22 @@ set(TINTBROOK_WASM_EXCEPTIONS -fwasm-exceptions CACHE STRING
 add_compile_options(${TINTBROOK_WASM_EXCEPTIONS})
 add_link_options(${TINTBROOK_WASM_EXCEPTIONS})
 
+# WebAssembly's 128-bit SIMD, which every current browser runs, for the
+# recolouring kernel of pcx/Simd128Recolor.cpp (and wherever the compiler
+# finds use for it). A module cannot choose its instructions at run time:
+# for an engine without SIMD, build with TINTBROOK_WASM_SIMD=OFF, which
+# leaves that kernel out and runs the portable one.
+option(TINTBROOK_WASM_SIMD "Build the WebAssembly modules with 128-bit SIMD" ON)
+if(TINTBROOK_WASM_SIMD)
+  add_compile_options(-msimd128)
+endif()
+
 add_link_options(
   -sMODULARIZE=1 -sEXPORT_NAME=createTintbrook
   # main runs only when the caller asks, as often as it asks. The studio's
-  # decode call (src/DecodeExport.cpp) hands its bytes over in HEAPU8.
-  -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS,HEAPU8
+  # decode call (src/DecodeExport.cpp) hands its bytes over in HEAPU8; ENV
+  # lets the caller choose a recolouring kernel (TINTBROOK_KERNEL) first.
+  -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS,HEAPU8,ENV
   -sENVIRONMENT=web,worker,node
   # Large combines and images; growth stops at 2 GB.
   -sALLOW_MEMORY_GROWTH=1

@@ -23,14 +23,12 @@
 
 #include "FuzzSupport.h"
 #include "palette/Palette.h"
-#include "pcx/NeonRecolor.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/PcxImage.h"
 #include "pcx/PixelDecoder.h"
+#include "pcx/RecolorKernels.h"
 #include "pcx/RecolorPlan.h"
 #include "pcx/ValueMap.h"
-#include "pcx/ShuffleRecolor.h"
-#include "pcx/WideRecolor.h"
 #include "tables/RemapTable.h"
 
 namespace {
@@ -170,9 +168,9 @@ void CheckRecolor(const CPcxImage& image, const CRemapTable& table)
     }
 }
 
-// The kernel the program runs (the wide one where this processor has its
-// instructions), and the shuffle and NEON ones where they run, write the
-// same bytes as the portable loop, and nothing past their end.
+// The kernel the program runs, and every kernel of the table that this
+// processor runs, write the same bytes as the portable loop, and nothing
+// past their end.
 void CheckKernelsAgree(const CPcxImage& image, const CRemapTable& table)
 {
     const ByteMap& values = MakeValueMap(image.GetPaletteKind(), table).values;
@@ -180,8 +178,9 @@ void CheckKernelsAgree(const CPcxImage& image, const CRemapTable& table)
     const std::size_t size = image.Data().size();
     const bool uncompressed = image.Header()[2] == 0;
     std::vector<std::uint8_t> portable(2 * size);
-    const std::uint8_t* portableEnd = uncompressed ? RecolorPixelsPortable(data, size, values, portable.data())
-                                                   : RecolorRunsPortable(data, size, values, portable.data());
+    const RecolorKernel& reference = PortableKernel();
+    const std::uint8_t* portableEnd = uncompressed ? reference.recolorPixels(data, size, values, portable.data())
+                                                   : reference.recolorRuns(data, size, values, portable.data());
     portable.resize(static_cast<std::size_t>(portableEnd - portable.data()));
     // Exactly the room the output needs, so that the sanitizer sees any
     // byte written past it.
@@ -190,18 +189,15 @@ void CheckKernelsAgree(const CPcxImage& image, const CRemapTable& table)
                                                  : RecolorRuns(data, size, values, chosen.data());
     Require(chosenEnd == chosen.data() + chosen.size());
     Require(chosen == portable);
-    if (!uncompressed && shuffle_recolor::Available()) {
-        std::vector<std::uint8_t> shuffled(portable.size());
-        Require(shuffle_recolor::RecolorRuns(data, size, values, shuffled.data()) ==
-                shuffled.data() + shuffled.size());
-        Require(shuffled == portable);
-    }
-    if (neon_recolor::Available()) {
-        std::vector<std::uint8_t> neon(portable.size());
-        const std::uint8_t* neonEnd = uncompressed ? neon_recolor::RecolorPixels(data, size, values, neon.data())
-                                                   : neon_recolor::RecolorRuns(data, size, values, neon.data());
-        Require(neonEnd == neon.data() + neon.size());
-        Require(neon == portable);
+    for (const RecolorKernel& kernel : RecolorKernels()) {
+        if (&kernel == &reference || !kernel.available()) {
+            continue;
+        }
+        std::vector<std::uint8_t> out(portable.size());
+        const std::uint8_t* end = uncompressed ? kernel.recolorPixels(data, size, values, out.data())
+                                               : kernel.recolorRuns(data, size, values, out.data());
+        Require(end == out.data() + out.size());
+        Require(out == portable);
     }
 }
 

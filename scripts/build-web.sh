@@ -22,8 +22,11 @@ exceptions="${TINTBROOK_WASM_EXCEPTIONS:--fwasm-exceptions}"
 boost=build-web/boost$exceptions
 bash scripts/boost-for-target.sh "$boost" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CXX_FLAGS="$exceptions"
+# 128-bit SIMD for the recolouring kernel (every current browser has it),
+# or with TINTBROOK_WASM_SIMD=OFF a module for engines without it.
 cmake -S . -B build-web/wasm -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DTINTBROOK_TESTS=OFF -DTINTBROOK_WASM_EXCEPTIONS="$exceptions" \
+  -DTINTBROOK_WASM_SIMD="${TINTBROOK_WASM_SIMD:-ON}" \
   -DBoost_DIR="$PWD/$boost/lib/cmake/Boost-1.74.0" >/dev/null
 cmake --build build-web/wasm -j "$(nproc)" --target tintbrook tintbrook-check
 

@@ -16,10 +16,8 @@
 #include <array>
 
 #include "palette/Palette.h"
-#include "pcx/NeonRecolor.h"
 #include "pcx/PcxEncoding.h"
-#include "pcx/ShuffleRecolor.h"
-#include "pcx/WideRecolor.h"
+#include "pcx/RecolorKernels.h"
 #include "pcx/PcxImage.h"
 #include "support/ConsoleCapture.h"
 #include "support/PcxFixture.h"
@@ -564,24 +562,19 @@ TEST(PcxEncodingTest, AppendRunWritesOneRun)
     }
 }
 
-// Each kernel the program may run: the portable loop, and the shuffle,
-// wide and NEON ones where this processor has their instructions. They must
-// give the same bytes.
+// Each kernel the program may run: those of the table that this processor
+// runs, and the one chosen. They must give the same bytes.
 struct RunKernel {
     const char* name;
-    std::uint8_t* (*recolor)(const std::uint8_t*, std::size_t, const ByteMap&, std::uint8_t*);
+    RecolorRunsFunction recolor;
 };
 std::vector<RunKernel> RunKernels()
 {
-    std::vector<RunKernel> kernels = {{"portable", RecolorRunsPortable}, {"chosen", RecolorRuns}};
-    if (shuffle_recolor::Available()) {
-        kernels.push_back({"shuffle", shuffle_recolor::RecolorRuns});
-    }
-    if (wide_recolor::Available()) {
-        kernels.push_back({"wide", wide_recolor::RecolorRuns});
-    }
-    if (neon_recolor::Available()) {
-        kernels.push_back({"neon", neon_recolor::RecolorRuns});
+    std::vector<RunKernel> kernels = {{"chosen", RecolorRuns}};
+    for (const RecolorKernel& kernel : RecolorKernels()) {
+        if (kernel.available()) {
+            kernels.push_back({kernel.name, kernel.recolorRuns});
+        }
     }
     return kernels;
 }
@@ -697,14 +690,11 @@ TEST(PcxEncodingTest, RecolorRunsMatchesAppendRunOnLongStreams)
 // kernel's 64-byte steps and the NEON kernel's 16-byte ones.
 TEST(PcxEncodingTest, RecolorPixelsMapsEveryByte)
 {
-    using PixelKernel = std::uint8_t* (*)(const std::uint8_t*, std::size_t, const ByteMap&, std::uint8_t*);
-    std::vector<std::pair<const char*, PixelKernel>> kernels = {{"portable", RecolorPixelsPortable},
-                                                                {"chosen", RecolorPixels}};
-    if (wide_recolor::Available()) {
-        kernels.push_back({"wide", wide_recolor::RecolorPixels});
-    }
-    if (neon_recolor::Available()) {
-        kernels.push_back({"neon", neon_recolor::RecolorPixels});
+    std::vector<std::pair<const char*, RecolorPixelsFunction>> kernels = {{"chosen", RecolorPixels}};
+    for (const RecolorKernel& kernel : RecolorKernels()) {
+        if (kernel.available()) {
+            kernels.push_back({kernel.name, kernel.recolorPixels});
+        }
     }
     ByteMap scrambled{};
     for (std::size_t v = 0; v < 256; ++v) {

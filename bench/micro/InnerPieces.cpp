@@ -11,6 +11,8 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ContentSweep.h"
@@ -18,13 +20,11 @@
 #include "app/RemapJob.h"
 #include "app/RemapOutput.h"
 #include "options/ReplaceOption.h"
-#include "pcx/NeonRecolor.h"
 #include "pcx/PcxImage.h"
 #include "pcx/PcxEncoding.h"
+#include "pcx/RecolorKernels.h"
 #include "pcx/RecolorPlan.h"
-#include "pcx/ShuffleRecolor.h"
 #include "pcx/ValueMap.h"
-#include "pcx/WideRecolor.h"
 #include "tables/RemapTable.h"
 #include "tables/TableWriter.h"
 
@@ -105,33 +105,49 @@ void BM_RecolorRunsKernel(benchmark::State& state)
 }
 BENCHMARK(BM_RecolorRunsKernel)->Unit(benchmark::kMillisecond);
 
-// Each kernel alone on W5 dither 60 %/100 %: most runs single pixels, and
-// every table moves values across 0xC0, so that runs grow and shrink all
-// over the stream.
-using RunKernel = std::uint8_t* (*)(const std::uint8_t*, std::size_t, const ByteMap&, std::uint8_t*);
-void BM_KernelOnDither(benchmark::State& state, RunKernel kernel, bool available)
+// Each kernel of the table alone on three W5 mixes: dither 60 %/100 %,
+// most runs single pixels and every table moving values across 0xC0, so
+// that runs grow and shrink all over the stream; dither 90 %/50 %, where
+// every other table crosses; and flat 20 %/50 %, long runs with few
+// splices.
+void BM_KernelOnMix(benchmark::State& state, const RecolorKernel& kernel, const BigImage& (*load)())
 {
-    if (!available) {
+    if (!kernel.available()) {
         state.SkipWithError("this processor lacks the kernel's instructions");
         return;
     }
-    static const BigImage dither = LoadWorkloadImage(SweepWorkload(SweepMix{true, 60, 100}));
-    const std::vector<ValueMap> maps = MakeValueMaps(dither.image.GetPaletteKind(), dither.tables);
-    ByteBuffer out(RecoloredRunsBound(dither.image.Data().size()));
+    const BigImage& mix = load();
+    const std::vector<ValueMap> maps = MakeValueMaps(mix.image.GetPaletteKind(), mix.tables);
+    ByteBuffer out(RecoloredRunsBound(mix.image.Data().size()));
     std::size_t j = 0;
     for (auto _ : state) {
-        kernel(dither.image.Data().data(), dither.image.Data().size(), maps[j++ % maps.size()].values, out.data());
+        kernel.recolorRuns(mix.image.Data().data(), mix.image.Data().size(), maps[j++ % maps.size()].values,
+                           out.data());
         benchmark::DoNotOptimize(out.data());
     }
-    SetImageBytes(state, dither.image.Data().size());
+    SetImageBytes(state, mix.image.Data().size());
 }
-BENCHMARK_CAPTURE(BM_KernelOnDither, portable, RecolorRunsPortable, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_KernelOnDither, shuffle, shuffle_recolor::RecolorRuns, shuffle_recolor::Available())
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_KernelOnDither, wide, wide_recolor::RecolorRuns, wide_recolor::Available())
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_KernelOnDither, neon, neon_recolor::RecolorRuns, neon_recolor::Available())
-    ->Unit(benchmark::kMillisecond);
+
+template <bool dithered, std::uint32_t remapped, std::uint32_t crossing>
+const BigImage& LoadMix()
+{
+    static const BigImage mix = LoadWorkloadImage(SweepWorkload(SweepMix{dithered, remapped, crossing}));
+    return mix;
+}
+
+const bool kKernelsRegistered = [] {
+    const std::pair<const char*, const BigImage& (*)()> mixes[] = {
+        {"dither-60-100", LoadMix<true, 60, 100>}, {"dither-90-50", LoadMix<true, 90, 50>},
+        {"flat-20-50", LoadMix<false, 20, 50>}};
+    for (const auto& [mix, load] : mixes) {
+        for (const RecolorKernel& kernel : RecolorKernels()) {
+            benchmark::RegisterBenchmark((std::string("BM_KernelOnMix/") + kernel.name + "/" + mix).c_str(),
+                                         BM_KernelOnMix, kernel, load)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
 
 // The tables in order, as the program writes them: each file is patched
 // from the last where the run layout allows.

@@ -13,6 +13,7 @@ po::options_description VisibleOptions()
     po::options_description options("Options");
     options.add_options()
         ("help,h", "show this help")
+        ("version", "show the version and the recolouring kernel")
         ("config-file,c", po::value<std::string>(), "the option file, as tintbrook takes it")
         ("apply,a", po::value<std::vector<std::string>>()->composing(), "an image, as tintbrook takes it");
     return options;
@@ -37,6 +38,7 @@ CheckArguments ParseCheckArguments(int argc, const char* const argv[])
         return arguments;
     }
     arguments.help = variables.count("help") != 0;
+    arguments.version = variables.count("version") != 0;
     std::vector<std::string> words;
     if (variables.count("word")) {
         words = variables["word"].as<std::vector<std::string>>();

@@ -10,6 +10,7 @@
 /// What the command line asks for.
 struct CheckArguments {
     bool help = false;
+    bool version = false;
     bool programForm = false;            ///< Given as the program's command line (-c).
     std::string optionFile;              ///< Empty when none was given.
     std::vector<std::string> images;

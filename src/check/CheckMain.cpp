@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "pcx/VersionText.h"
 #include "base/FileType.h"
 #include "check/CheckArguments.h"
 #include "check/CheckRun.h"
@@ -69,6 +70,10 @@ int main(int argc, char* argv[])
     }
     if (arguments.help) {
         std::cout << CheckUsage();
+        return kNoFindings;
+    }
+    if (arguments.version) {
+        std::cout << VersionText("tintbrook-check");
         return kNoFindings;
     }
     if (arguments.optionFile.empty()) {

@@ -1,6 +1,7 @@
 #include "pcx/NeonRecolor.h"
 
 #include "pcx/PcxFormat.h"
+#include "pcx/RecolorKernels.h"
 #include "pcx/RecolorSteps.h"
 
 #if defined(__aarch64__) && defined(__ARM_NEON) && defined(__BYTE_ORDER__) && \

@@ -1,5 +1,5 @@
 // The recolouring kernels on AArch64 processors, by Advanced SIMD (NEON),
-// which every one of them has: chosen at run time by PcxEncoding's
+// which every one of them has: chosen at run time through the table of
 // RecolorRuns and RecolorPixels on such a processor; a build for another
 // machine compiles them out.
 //
@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pcx/PcxEncoding.h"
+#include "pcx/ByteMap.h"
 
 namespace neon_recolor {
 

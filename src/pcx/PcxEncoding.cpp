@@ -1,10 +1,8 @@
 #include "pcx/PcxEncoding.h"
 
 #include "palette/Palette.h"
-#include "pcx/NeonRecolor.h"
 #include "pcx/PcxFormat.h"
-#include "pcx/ShuffleRecolor.h"
-#include "pcx/WideRecolor.h"
+#include "pcx/RecolorKernels.h"
 
 using namespace pcx_format;
 
@@ -40,36 +38,12 @@ void AppendRun(std::uint32_t count, std::uint8_t value, std::vector<std::uint8_t
 
 std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
 {
-    if (wide_recolor::Available()) {
-        return wide_recolor::RecolorRuns(data, size, values, out);
-    }
-    if (shuffle_recolor::Available()) {
-        return shuffle_recolor::RecolorRuns(data, size, values, out);
-    }
-    if (neon_recolor::Available()) {
-        return neon_recolor::RecolorRuns(data, size, values, out);
-    }
-    return RecolorRunsPortable(data, size, values, out);
+    return ChosenKernel().recolorRuns(data, size, values, out);
 }
 
 std::uint8_t* RecolorPixels(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
 {
-    if (wide_recolor::Available()) {
-        return wide_recolor::RecolorPixels(data, size, values, out);
-    }
-    if (neon_recolor::Available()) {
-        return neon_recolor::RecolorPixels(data, size, values, out);
-    }
-    return RecolorPixelsPortable(data, size, values, out);
-}
-
-std::uint8_t* RecolorPixelsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
-                                    std::uint8_t* out)
-{
-    for (std::size_t i = 0; i < size; ++i) {
-        out[i] = values[data[i]];
-    }
-    return out + size;
+    return ChosenKernel().recolorPixels(data, size, values, out);
 }
 
 ValueSet PixelValues(const std::uint8_t* data, std::size_t size, bool uncompressed)

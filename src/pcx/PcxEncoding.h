@@ -12,11 +12,7 @@
 #include <vector>
 
 #include "palette/PaletteKind.h"
-
-/// The new value of each of the 256 pixel values.
-using ByteMap = std::array<std::uint8_t, 256>;
-/// A set of pixel values: true for the members.
-using ValueSet = std::array<bool, 256>;
+#include "pcx/ByteMap.h"
 
 /// The palette block of a file: the marker 0x0C and 768 bytes of red, green
 /// and blue for palette indices 0 to 255.
@@ -43,17 +39,10 @@ std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const Byte
 
 /// Writes the uncompressed pixels data[0, size), each replaced through
 /// `values`, to `out`. Returns out + size.
+///
+/// Both run the kernel of RecolorKernels.h that the program has chosen;
+/// every kernel gives the same bytes.
 std::uint8_t* RecolorPixels(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out);
-
-/// The portable loops behind RecolorRuns and RecolorPixels, which take the
-/// wide kernels of WideRecolor.h where the processor has them instead,
-/// RecolorRuns the shuffle kernel of ShuffleRecolor.h where it has that
-/// one, and both the NEON kernels of NeonRecolor.h on AArch64. The run loop lives in RecolorSteps.cpp. Every kernel gives the same
-/// bytes; tests run each.
-std::uint8_t* RecolorRunsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
-                                  std::uint8_t* out);
-std::uint8_t* RecolorPixelsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
-                                    std::uint8_t* out);
 
 /// Returns the values that occur as pixels of data[0, size): the value
 /// bytes of its runs, or every byte when `uncompressed`.

@@ -45,6 +45,8 @@ std::size_t PortableStep(const std::uint8_t* bytes, const ByteMap& values, std::
     return splices.length;
 }
 
+}  // namespace
+
 // One run per step, without a branch on the bytes: in dithered art the
 // kinds of run follow each other at random, and every mispredicted branch
 // would cost more than the step. A run is written as its first byte and its
@@ -81,17 +83,6 @@ std::uint8_t* RecolorRunsOneByOne(const std::uint8_t* data, std::size_t size, co
     return out;
 }
 
-// Where most runs take two bytes, as in flat areas and ramps, one run per
-// step with branches is quicker than the masks: the branches then follow
-// the same way almost every time. A 64-byte step with this many runs
-// switches to it, and it switches back when the runs it meets are mostly
-// single pixels.
-constexpr std::size_t kLongRunsChunk = 26;
-constexpr std::size_t kLongRunsMargin = 12;
-
-// Recolours the runs of data[pos] until at or past `end`, one at a time;
-// returns where it stopped, a run boundary, and counts the runs of two
-// bytes in `runs`. REQUIRES: a byte follows `end`.
 std::size_t RecolorLongRuns(const std::uint8_t* data, std::size_t pos, std::size_t end, const ByteMap& values,
                             std::uint8_t*& out, std::size_t& runs)
 {
@@ -119,33 +110,6 @@ std::size_t RecolorLongRuns(const std::uint8_t* data, std::size_t pos, std::size
     return pos;
 }
 
-// The stream goes 64 bytes at a time while at least 128 remain: the 64 or
-// more bytes after a step give at least 32 bytes of output, which cover
-// what a step writes past its own. A step goes by `step` or, where the runs
-// are long, run by run with branches. The rest goes one run at a time.
-// (A template, so that the portable step is inlined into its loop.)
-template <typename Step>
-std::uint8_t* RecolorRunsBySteps(const std::uint8_t* data, std::size_t size, const ByteMap& values,
-                                 std::uint8_t* out, Step step)
-{
-    std::size_t pos = 0;
-    bool longRuns = false;
-    while (size >= 128 && size - pos >= 128) {
-        std::size_t runs = 0;
-        if (longRuns) {
-            const std::size_t start = pos;
-            pos = RecolorLongRuns(data, pos, pos + 64, values, out, runs);
-            longRuns = runs * 2 + kLongRunsMargin >= pos - start;
-        } else {
-            pos += step(data + pos, values, out, runs);
-            longRuns = runs >= kLongRunsChunk;
-        }
-    }
-    return RecolorRunsOneByOne(data + pos, size - pos, values, out);
-}
-
-}  // namespace
-
 std::uint8_t* RecolorRunsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
                                   std::uint8_t* out)
 {
@@ -154,11 +118,6 @@ std::uint8_t* RecolorRunsPortable(const std::uint8_t* data, std::size_t size, co
     const auto step = [](const std::uint8_t* bytes, const ByteMap& map, std::uint8_t*& to, std::size_t& runs) {
         return PortableStep(bytes, map, to, runs);
     };
-    return RecolorRunsBySteps(data, size, values, out, step);
+    return RecolorRunsInSteps(data, size, values, out, step);
 }
 
-std::uint8_t* RecolorRunsInSteps(const std::uint8_t* data, std::size_t size, const ByteMap& values,
-                                 std::uint8_t* out, RecolorStep step)
-{
-    return RecolorRunsBySteps(data, size, values, out, step);
-}

@@ -1,6 +1,6 @@
 // The 64-byte steps of the run-stream kernels that lack 512-bit vectors: the
-// portable one (RecolorRunsPortable, in RecolorSteps.cpp) and the shuffle
-// one of ShuffleRecolor.h.
+// portable one (RecolorRunsPortable, in RecolorSteps.cpp), the shuffle one
+// of ShuffleRecolor.h and the AVX2 one of Avx2Recolor.h.
 // Both share the loop around the steps, which goes run by run where runs
 // are long, the rule that says where a step's output is spliced, and the
 // store of a step's words; they differ in how they find a step's bytes of
@@ -11,8 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pcx/PcxEncoding.h"
+#include "pcx/ByteMap.h"
 #include "pcx/RunStream.h"
+
+/// The portable kernel's run loop: RecolorRuns of PcxEncoding.h, with the
+/// same contract and bytes, on any processor.
+std::uint8_t* RecolorRunsPortable(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                  std::uint8_t* out);
 
 /// Recolours the 64 (or 63) bytes at `bytes`, which start at a run
 /// boundary, to `out` and moves `out` past them; returns how many stream
@@ -21,9 +26,51 @@
 using RecolorStep = std::size_t (*)(const std::uint8_t* bytes, const ByteMap& values, std::uint8_t*& out,
                                     std::size_t& runs);
 
-/// RecolorRuns of PcxEncoding.h, with `step` for the 64-byte steps.
-std::uint8_t* RecolorRunsInSteps(const std::uint8_t* data, std::size_t size, const ByteMap& values,
-                                 std::uint8_t* out, RecolorStep step);
+/// Recolours data[0, size) one run at a time, without a branch on the
+/// bytes; returns the end of its output. For the last bytes of a stream.
+std::uint8_t* RecolorRunsOneByOne(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                  std::uint8_t* out);
+
+/// Recolours the runs of data[pos] until at or past `end`, one at a time
+/// with branches; returns where it stopped, a run boundary, and counts the
+/// runs of two bytes in `runs`. REQUIRES: a byte follows `end`.
+std::size_t RecolorLongRuns(const std::uint8_t* data, std::size_t pos, std::size_t end, const ByteMap& values,
+                            std::uint8_t*& out, std::size_t& runs);
+
+/// Where most runs take two bytes, as in flat areas and ramps, one run per
+/// step with branches is quicker than the masks: the branches then follow
+/// the same way almost every time. A 64-byte step with this many runs
+/// switches to it, and it switches back when the runs it meets are mostly
+/// single pixels.
+constexpr std::size_t kLongRunsChunk = 26;
+constexpr std::size_t kLongRunsMargin = 12;
+
+// The stream goes 64 bytes at a time while at least 128 remain: the 64 or
+// more bytes after a step give at least 32 bytes of output, which cover
+// what a step writes past its own. A step goes by `step` or, where the runs
+// are long and `switchToLongRuns` allows, run by run with branches. The
+// rest goes one run at a time.
+// (A template, so that a step is inlined into its loop where it can be:
+// `step` is a RecolorStep, or a callable of its shape.)
+template <typename Step>
+inline std::uint8_t* RecolorRunsInSteps(const std::uint8_t* data, std::size_t size, const ByteMap& values,
+                                        std::uint8_t* out, Step step, bool switchToLongRuns = true)
+{
+    std::size_t pos = 0;
+    bool longRuns = false;
+    while (size >= 128 && size - pos >= 128) {
+        std::size_t runs = 0;
+        if (longRuns) {
+            const std::size_t start = pos;
+            pos = RecolorLongRuns(data, pos, pos + 64, values, out, runs);
+            longRuns = runs * 2 + kLongRunsMargin >= pos - start;
+        } else {
+            pos += step(data + pos, values, out, runs);
+            longRuns = switchToLongRuns && runs >= kLongRunsChunk;
+        }
+    }
+    return RecolorRunsOneByOne(data + pos, size - pos, values, out);
+}
 
 /// For each 8-bit mask, the word whose byte j is 0xFF where bit j is set.
 constexpr std::array<std::uint64_t, 256> MakeByteMasks()

@@ -1,7 +1,6 @@
 // The run-stream kernel on x86-64 processors with SSSE3 and POPCNT (GCC or
-// Clang), chosen at run time by PcxEncoding's RecolorRuns where the wide
-// kernel of WideRecolor.h is not; elsewhere RecolorRuns uses its portable
-// loop.
+// Clang), an entry of the table of RecolorKernels.h chosen at run time
+// where the quicker kernels are not.
 //
 // It takes the portable loop's 64-byte steps (RecolorSteps.h), with byte
 // vectors where the portable step spends most: the run bytes, the 0xC1
@@ -16,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pcx/PcxEncoding.h"
+#include "pcx/ByteMap.h"
 
 namespace shuffle_recolor {
 

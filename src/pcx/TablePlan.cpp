@@ -1,7 +1,7 @@
 #include "pcx/TablePlan.h"
 
 #include "pcx/PcxFormat.h"
-#include "pcx/WideRecolor.h"
+#include "pcx/RecolorKernels.h"
 
 using namespace run_stream;
 
@@ -50,12 +50,10 @@ bool BlockChangesLength(const CPositionIndex& index, std::size_t block, const Ta
 }
 
 // Rough figures from bench/micro and the benchmark's sweep on a shared
-// virtual machine: the portable kernel takes one to two and a half
-// nanoseconds a byte (the more splice points, the slower; the shuffle
-// kernel about two thirds of that, and is priced as the portable one), the
-// wide one about 0.11 whatever the splices; a copy is 0.05; a patch store
-// lands in a file that the system has just copied from, and misses the
-// caches about as often as it hits them, some 0.8 on average. Working out
+// virtual machine: a kernel's bytes cost what its entry in the table of
+// kernels says; a copy is 0.05 nanoseconds a byte; a patch store lands in a
+// file that the system has just copied from, and misses the caches about as
+// often as it hits them, some 0.8 on average. Working out
 // an output position in a spliced block costs a little more than a store,
 // but it is paid once for every table of that layout that follows, so a
 // table is charged half of it. Learning an image's positions takes about two
@@ -63,8 +61,6 @@ bool BlockChangesLength(const CPositionIndex& index, std::size_t block, const Ta
 namespace build_cost {
 
 namespace {
-constexpr double kPortableKernelByte = 1.5;
-constexpr double kWideKernelByte = 0.11;
 constexpr double kCopyByte = 0.05;
 constexpr double kStore = 0.8;
 constexpr double kPlacing = 0.5;
@@ -74,8 +70,7 @@ constexpr double kListedPosition = 3.0;
 
 double Kernel(std::size_t bytes)
 {
-    static const double perByte = wide_recolor::Available() ? kWideKernelByte : kPortableKernelByte;
-    return perByte * static_cast<double>(bytes);
+    return ChosenKernel().costPerByte * static_cast<double>(bytes);
 }
 
 double CopyAndPatch(std::size_t bytes, std::size_t stores)

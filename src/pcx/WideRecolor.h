@@ -1,8 +1,7 @@
 // The recolouring kernels on processors with 512-bit byte vectors (x86-64
-// with AVX-512 VBMI and VBMI2, built with GCC or Clang), chosen at run time
-// by PcxEncoding's RecolorRuns and RecolorPixels; elsewhere RecolorRuns
-// takes the shuffle kernel of ShuffleRecolor.h or its portable loop, and
-// RecolorPixels its portable loop.
+// with AVX-512 VBMI and VBMI2, built with GCC or Clang), the first entry of
+// the table of RecolorKernels.h, chosen at run time where the processor has
+// them.
 //
 // Why: where tables move values across 0xC0, millions of runs change length
 // and every output byte after the first of them moves. One run at a time,
@@ -18,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pcx/PcxEncoding.h"
+#include "pcx/ByteMap.h"
 
 namespace wide_recolor {
 

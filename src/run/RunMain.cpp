@@ -19,7 +19,7 @@
 
 #include "run/RunArguments.h"
 #include "run/RunCommand.h"
-#include "run/RunVersion.h"
+#include "pcx/VersionText.h"
 #include "run/Wildcards.h"
 
 namespace {
@@ -77,7 +77,7 @@ int main(int argc, char* argv[])
         return kRunDone;
     }
     if (arguments.version) {
-        std::cout << RunVersionText();
+        std::cout << VersionText("tintbrook-run");
         return kRunDone;
     }
     // A combine can ask for more tables than the machine has.

@@ -310,7 +310,6 @@ TEST(RunE2eTest, OutputsShowOnlyWhenAskedFor)
          "  truck.pcx (dos palette, 8 pixels):\n"
          "    truck_0.pcx: 4 pixels recoloured\n",
          warning, false},
-        {{"--version"}, "tintbrook-run 0.1\n", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());

@@ -31,5 +31,11 @@ done
 if grep -q '\.1$' <<< "$contents"; then
   fail "the package holds an uncompressed manual page"
 fi
-dpkg-deb -f "$package" Depends | grep -q libboost-program-options || fail "no dependency on Boost.ProgramOptions"
+# The dependencies come from the programs' shared libraries; Boost is linked
+# statically, so that ICU is neither loaded at start nor needed.
+depends=$(dpkg-deb -f "$package" Depends)
+grep -q libc6 <<< "$depends" || fail "no dependency on the C library: $depends"
+if grep -q -e libboost -e libicu <<< "$depends"; then
+  fail "a dependency on a shared Boost or ICU: $depends"
+fi
 echo "$(basename "$package"): $(wc -l <<< "$contents") entries checked"

@@ -1,6 +1,0 @@
-#include "run/RunVersion.h"
-
-std::string RunVersionText()
-{
-    return std::string("tintbrook-run ") + TINTBROOK_VERSION + "\n";
-}
