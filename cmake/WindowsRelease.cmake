@@ -1,11 +1,12 @@
 # The Windows release: `cpack -G ZIP` in the build folder writes
-# tintbrook-VERSION-win64.zip, one folder holding tintbrook.exe and
-# tintbrook-check.exe, the README and the licence, the manual pages as plain
-# text (tintbrook.txt, tintbrook-check.txt), the palette files in palettes/
+# tintbrook-VERSION-win64.zip, one folder holding tintbrook.exe,
+# tintbrook-check.exe and tintbrook-convert.exe, the README and the licence,
+# the manual pages as plain text (tintbrook.txt, tintbrook-check.txt,
+# tintbrook-convert.txt), the palette files in palettes/
 # and examples/ with the option files and their images.
 find_program(TINTBROOK_GROFF groff REQUIRED)
 set(tintbrook_manual_texts)
-foreach(page tintbrook tintbrook-check)
+foreach(page tintbrook tintbrook-check tintbrook-convert)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${page}.txt
     COMMAND ${TINTBROOK_GROFF} -man -Tascii -P-c -P-b -P-u -P-o ${PROJECT_SOURCE_DIR}/man/${page}.1
             > ${PROJECT_BINARY_DIR}/${page}.txt

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 #include "palette/Palette.h"
 
@@ -51,7 +53,22 @@ CColorMatcher::CColorMatcher(PaletteKind palette, ColorMetric metric, bool allow
         }
     }
     std::sort(m_sortedColors.begin(), m_sortedColors.end());
-    ListCellCandidates();
+    if (metric == ColorMetric::Rgb) {
+        ListCellCandidates();
+    }
+}
+
+const CColorMatcher& CColorMatcher::Get(PaletteKind palette, ColorMetric metric, bool allowSpecial)
+{
+    // Each setting's matcher is built, once and thread-safely, on its first use.
+    static std::once_flag built[8];
+    static std::unique_ptr<CColorMatcher> matchers[8];
+    const std::size_t setting = (palette == PaletteKind::Dos ? 4 : 0) + (metric == ColorMetric::Lab ? 2 : 0) +
+                                (allowSpecial ? 1 : 0);
+    std::call_once(built[setting], [&] {
+        matchers[setting] = std::make_unique<CColorMatcher>(palette, metric, allowSpecial);
+    });
+    return *matchers[setting];
 }
 
 int CColorMatcher::ExactIndex(std::uint32_t rgb) const
@@ -109,10 +126,56 @@ void CColorMatcher::ListCellCandidates()
     }
 }
 
+std::uint32_t CColorMatcher::CellOf(std::uint32_t rgb)
+{
+    return (Red(rgb) / kCellSide) * kCellsPerSide * kCellsPerSide + (Green(rgb) / kCellSide) * kCellsPerSide +
+           Blue(rgb) / kCellSide;
+}
+
+// The nearest candidate of every colour of the cell, a row of 16 blues at a
+// time, candidates in ascending order so that the first of equals stays;
+// then each palette colour of the cell goes to its own index, which the
+// nearest search gives too, except for a special entry left out of it.
+void CColorMatcher::FillCell(std::uint32_t cell, std::uint8_t* indices) const
+{
+    const std::uint32_t red = (cell / (kCellsPerSide * kCellsPerSide)) * kCellSide;
+    const std::uint32_t green = ((cell / kCellsPerSide) % kCellsPerSide) * kCellSide;
+    const std::uint32_t blue = (cell % kCellsPerSide) * kCellSide;
+    for (std::uint32_t r = red; r < red + kCellSide; ++r) {
+        for (std::uint32_t g = green; g < green + kCellSide; ++g) {
+            std::uint32_t best[kCellSide];
+            std::uint8_t index[kCellSide] = {};
+            std::fill(best, best + kCellSide, std::numeric_limits<std::uint32_t>::max());
+            for (std::uint32_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
+                const std::uint8_t candidate = m_cellCandidates[k];
+                const std::uint32_t entry = m_rgb[candidate];
+                const int dr = static_cast<int>(r) - static_cast<int>(Red(entry));
+                const int dg = static_cast<int>(g) - static_cast<int>(Green(entry));
+                const int partial = dr * dr + dg * dg;
+                const int entryBlue = static_cast<int>(Blue(entry));
+                for (std::uint32_t j = 0; j < kCellSide; ++j) {
+                    const int db = static_cast<int>(blue + j) - entryBlue;
+                    const std::uint32_t distance = static_cast<std::uint32_t>(partial + db * db);
+                    if (distance < best[j]) {
+                        best[j] = distance;
+                        index[j] = candidate;
+                    }
+                }
+            }
+            std::copy(index, index + kCellSide, indices + PackRgb(r, g, blue));
+        }
+    }
+    for (auto entry = m_sortedColors.rbegin(); entry != m_sortedColors.rend(); ++entry) {
+        const std::uint32_t rgb = *entry >> 8;
+        if (CellOf(rgb) == cell) {
+            indices[rgb] = static_cast<std::uint8_t>(*entry & 0xFF);
+        }
+    }
+}
+
 ColorMatch CColorMatcher::NearestRgb(std::uint32_t rgb) const
 {
-    const std::uint32_t cell = (Red(rgb) / kCellSide) * kCellsPerSide * kCellsPerSide +
-                               (Green(rgb) / kCellSide) * kCellsPerSide + Blue(rgb) / kCellSide;
+    const std::uint32_t cell = CellOf(rgb);
     std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
     std::uint8_t index = 0;
     for (std::uint32_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
@@ -140,6 +203,19 @@ ColorMatch CColorMatcher::NearestLab(std::uint32_t rgb) const
     return {index, false, static_cast<float>(std::sqrt(best))};
 }
 
-CColorCache::CColorCache(const CColorMatcher& matcher) : m_matcher(matcher), m_slots(std::size_t{1} << kSlotBits)
+CColorCache::CColorCache(const CColorMatcher& matcher) : m_matcher(matcher)
 {
+    if (matcher.Metric() == ColorMetric::Rgb) {
+        // Left uninitialised: a cell's part is written when it is first used.
+        m_indices.reset(new std::uint8_t[std::size_t{1} << 24]);
+        m_cellFilled.assign(CColorMatcher::kCells, false);
+    } else {
+        m_slots.resize(std::size_t{1} << kSlotBits);
+    }
+}
+
+void CColorCache::FillCell(std::uint32_t cell)
+{
+    m_matcher.FillCell(cell, m_indices.get());
+    m_cellFilled[cell] = true;
 }

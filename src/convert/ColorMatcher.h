@@ -11,11 +11,13 @@
 // For sRGB the search looks only at the entries that can be nearest to some
 // colour of the colour's cell, one of 16 x 16 x 16 cells of the colour cube,
 // listed once when the matcher is built; for Lab it looks at every allowed
-// entry.
+// entry. A matcher is shared and never changes; what a conversion learns
+// goes into its own CColorCache.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "convert/LabColor.h"
@@ -40,6 +42,10 @@ class CColorMatcher {
 public:
     CColorMatcher(PaletteKind palette, ColorMetric metric, bool allowSpecial);
 
+    /// Returns the shared, immutable matcher of these settings, built on
+    /// first use.
+    static const CColorMatcher& Get(PaletteKind palette, ColorMetric metric, bool allowSpecial);
+
     /// Returns where the colour 0xRRGGBB goes.
     ColorMatch Match(std::uint32_t rgb) const;
     /// Returns the index of exactly the colour 0xRRGGBB, or -1.
@@ -47,11 +53,18 @@ public:
 
     PaletteKind Palette() const { return m_palette; }
     ColorMetric Metric() const { return m_metric; }
+    /// Each entry as 0xRRGGBB.
+    const std::array<std::uint32_t, 256>& EntryColors() const { return m_rgb; }
 
-private:
     static constexpr std::uint32_t kCellsPerSide = 16;
     static constexpr std::uint32_t kCellSide = 256 / kCellsPerSide;
+    static constexpr std::uint32_t kCells = kCellsPerSide * kCellsPerSide * kCellsPerSide;
+    /// Returns the cell of the colour 0xRRGGBB.
+    static std::uint32_t CellOf(std::uint32_t rgb);
+    /// Writes the index of every colour of `cell` at indices[0xRRGGBB].
+    void FillCell(std::uint32_t cell, std::uint8_t* indices) const;
 
+private:
     ColorMatch NearestRgb(std::uint32_t rgb) const;
     ColorMatch NearestLab(std::uint32_t rgb) const;
     void ListCellCandidates();
@@ -66,12 +79,27 @@ private:
     std::vector<std::uint8_t> m_cellCandidates;     ///< Ascending within each cell.
 };
 
-/// Remembers the matches of recent colours: a direct-mapped table of 65,536
-/// colours in front of a matcher. One per thread.
+/// Remembers the matches of colours, one per thread. For sRGB: the index of
+/// every colour, 16 MB, each cell of the matcher filled when a colour of it
+/// first comes (RgbIndex). For Lab: a direct-mapped table of 65,536 recent
+/// colours in front of the matcher (Lookup).
 class CColorCache {
 public:
     explicit CColorCache(const CColorMatcher& matcher);
 
+    const CColorMatcher& Matcher() const { return m_matcher; }
+
+    /// The index of the colour 0xRRGGBB. REQUIRES: the sRGB metric.
+    std::uint8_t RgbIndex(std::uint32_t rgb)
+    {
+        const std::uint32_t cell = CColorMatcher::CellOf(rgb);
+        if (!m_cellFilled[cell]) {
+            FillCell(cell);
+        }
+        return m_indices[rgb];
+    }
+
+    /// The match of the colour 0xRRGGBB. REQUIRES: the Lab metric.
     const ColorMatch& Lookup(std::uint32_t rgb)
     {
         Slot& slot = m_slots[Hash(rgb)];
@@ -92,7 +120,10 @@ private:
     };
 
     static std::uint32_t Hash(std::uint32_t rgb) { return (rgb * 2654435761u) >> (32 - kSlotBits); }
+    void FillCell(std::uint32_t cell);
 
     const CColorMatcher& m_matcher;
     std::vector<Slot> m_slots;
+    std::unique_ptr<std::uint8_t[]> m_indices;
+    std::vector<bool> m_cellFilled;
 };

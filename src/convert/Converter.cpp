@@ -72,7 +72,7 @@ CConverter::CConverter(const ConvertArguments& arguments, std::uint64_t maxPixel
     : m_arguments(arguments), m_maxPixels(maxPixels)
 {
     if (arguments.palette) {
-        m_matcher = std::make_unique<CColorMatcher>(*arguments.palette, arguments.metric, arguments.allowSpecial);
+        m_matcher = &CColorMatcher::Get(*arguments.palette, arguments.metric, arguments.allowSpecial);
         m_cache = std::make_unique<CColorCache>(*m_matcher);
     }
 }
@@ -91,7 +91,7 @@ ConversionResult CConverter::IntoPalette(const std::vector<std::uint8_t>& file)
     }
     IndexedImage image;
     MappingCounts counts;
-    MapToPalette(picture, *m_matcher, *m_cache, m_arguments.transparent, image, counts);
+    MapToPalette(picture, *m_cache, m_arguments.transparent, image, counts);
     picture.rgba.reset();
     if (counts.transparent != 0 && !m_arguments.transparent) {
         return Failure(std::to_string(counts.transparent) +

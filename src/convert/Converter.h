@@ -39,7 +39,7 @@ public:
 private:
     const ConvertArguments& m_arguments;
     std::uint64_t m_maxPixels;
-    std::unique_ptr<CColorMatcher> m_matcher;
+    const CColorMatcher* m_matcher = nullptr;
     std::unique_ptr<CColorCache> m_cache;
 };
 

@@ -29,8 +29,8 @@ struct MappingCounts {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> firstMoved;
 };
 
-/// Maps every pixel of `image` through `cache` into `out`. Transparent pixels
-/// go to `transparentIndex` when there is one; without it they are only
-/// counted, and `out` is not to be used when any were.
-void MapToPalette(const DecodedImage& image, const CColorMatcher& matcher, CColorCache& cache,
-                  std::optional<std::uint8_t> transparentIndex, IndexedImage& out, MappingCounts& counts);
+/// Maps every pixel of `image` through `cache` (and its matcher) into `out`.
+/// Transparent pixels go to `transparentIndex` when there is one; without
+/// it they are only counted, and `out` is not to be used when any were.
+void MapToPalette(const DecodedImage& image, CColorCache& cache, std::optional<std::uint8_t> transparentIndex,
+                  IndexedImage& out, MappingCounts& counts);
