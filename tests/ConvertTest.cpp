@@ -75,15 +75,19 @@ TEST(ColorMatcherTest, SrgbMatchesBruteForceOnBothPalettesWithAndWithoutSpecials
         const CPalette& palette = CPalette::Get(kind);
         for (bool allowSpecial : {false, true}) {
             const CColorMatcher matcher(kind, ColorMetric::Rgb, allowSpecial);
+            // The cache fills a whole cell at a time, by a search of its own.
+            CColorCache cache(matcher);
             int mismatches = 0;
             for (int r : values) {
                 for (int g : values) {
                     for (int b : values) {
+                        const int want = ReferenceIndex(palette, r, g, b, allowSpecial);
                         const ColorMatch match = matcher.Match(PackRgb(r, g, b));
-                        if (match.index != ReferenceIndex(palette, r, g, b, allowSpecial) && ++mismatches < 5) {
+                        const int cached = cache.RgbIndex(PackRgb(r, g, b));
+                        if ((match.index != want || cached != want) && ++mismatches < 5) {
                             ADD_FAILURE() << "palette " << static_cast<int>(kind) << " special " << allowSpecial
                                           << ": (" << r << ", " << g << ", " << b << ") went to "
-                                          << int(match.index);
+                                          << int(match.index) << " and from the cache to " << cached;
                         }
                     }
                 }
@@ -99,9 +103,13 @@ TEST(ColorMatcherTest, PaletteColoursGoToTheirOwnIndexSpecialOrNot)
         const CPalette& palette = CPalette::Get(kind);
         for (ColorMetric metric : {ColorMetric::Rgb, ColorMetric::Lab}) {
             const CColorMatcher matcher(kind, metric, false);
+            CColorCache cache(matcher);
             for (std::uint32_t i = 0; i < 256; ++i) {
                 const PaletteEntry& e = palette.Entry(i);
                 const ColorMatch match = matcher.Match(PackRgb(e.red, e.green, e.blue));
+                EXPECT_EQ(metric == ColorMetric::Rgb ? cache.RgbIndex(PackRgb(e.red, e.green, e.blue))
+                                                     : cache.Lookup(PackRgb(e.red, e.green, e.blue)).index,
+                          i);
                 EXPECT_EQ(match.index, i);
                 EXPECT_TRUE(match.exact);
                 EXPECT_EQ(match.distance, 0.0f);

@@ -5,7 +5,7 @@
 //   bench_convert_floor PICTURE OUT.pcx
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <vector>
 
 #include "convert/DecodedImage.h"
@@ -17,8 +17,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s PICTURE OUT.pcx\n", argv[0]);
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
+    std::vector<std::uint8_t> file(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
     DecodedImage picture;
     std::string error;
     if (!DecodeImage(file.data(), file.size(), std::uint64_t{1} << 29, picture, error)) {

@@ -126,12 +126,6 @@ void CColorMatcher::ListCellCandidates()
     }
 }
 
-std::uint32_t CColorMatcher::CellOf(std::uint32_t rgb)
-{
-    return (Red(rgb) / kCellSide) * kCellsPerSide * kCellsPerSide + (Green(rgb) / kCellSide) * kCellsPerSide +
-           Blue(rgb) / kCellSide;
-}
-
 // The nearest candidate of every colour of the cell, a row of 16 blues at a
 // time, candidates in ascending order so that the first of equals stays;
 // then each palette colour of the cell goes to its own index, which the

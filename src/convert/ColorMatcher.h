@@ -60,7 +60,10 @@ public:
     static constexpr std::uint32_t kCellSide = 256 / kCellsPerSide;
     static constexpr std::uint32_t kCells = kCellsPerSide * kCellsPerSide * kCellsPerSide;
     /// Returns the cell of the colour 0xRRGGBB.
-    static std::uint32_t CellOf(std::uint32_t rgb);
+    static std::uint32_t CellOf(std::uint32_t rgb)
+    {
+        return ((rgb >> 20) & 0xF) << 8 | ((rgb >> 12) & 0xF) << 4 | ((rgb >> 4) & 0xF);
+    }
     /// Writes the index of every colour of `cell` at indices[0xRRGGBB].
     void FillCell(std::uint32_t cell, std::uint8_t* indices) const;
 
@@ -92,12 +95,22 @@ public:
     /// The index of the colour 0xRRGGBB. REQUIRES: the sRGB metric.
     std::uint8_t RgbIndex(std::uint32_t rgb)
     {
+        Prepare(rgb);
+        return m_indices[rgb];
+    }
+    /// Fills the cell of the colour 0xRRGGBB if it is new and starts loading
+    /// the colour's index from memory, so that a loop may ask for the
+    /// indices of many colours at once. REQUIRES: the sRGB metric.
+    void Prepare(std::uint32_t rgb)
+    {
         const std::uint32_t cell = CColorMatcher::CellOf(rgb);
         if (!m_cellFilled[cell]) {
             FillCell(cell);
         }
-        return m_indices[rgb];
+        __builtin_prefetch(&m_indices[rgb]);
     }
+    /// The index of a colour given to Prepare. REQUIRES: the sRGB metric.
+    std::uint8_t PreparedIndex(std::uint32_t rgb) const { return m_indices[rgb]; }
 
     /// The match of the colour 0xRRGGBB. REQUIRES: the Lab metric.
     const ColorMatch& Lookup(std::uint32_t rgb)

@@ -1,5 +1,6 @@
 #include "convert/PaletteMapping.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "palette/Palette.h"
@@ -21,9 +22,10 @@ struct RgbLookup {
     const std::array<std::uint32_t, 256>& entries;
     std::uint32_t largest = 0;  // squared
 
+    void Prepare(std::uint32_t rgb) { cache.Prepare(rgb); }
     std::uint8_t Index(std::uint32_t rgb, bool& exact)
     {
-        const std::uint8_t index = cache.RgbIndex(rgb);
+        const std::uint8_t index = cache.PreparedIndex(rgb);
         const std::uint32_t entry = entries[index];
         const int dr = static_cast<int>(rgb >> 16) - static_cast<int>(entry >> 16);
         const int dg = static_cast<int>((rgb >> 8) & 0xFF) - static_cast<int>((entry >> 8) & 0xFF);
@@ -40,6 +42,7 @@ struct LabLookup {
     CColorCache& cache;
     float largest = 0;
 
+    void Prepare(std::uint32_t) {}
     std::uint8_t Index(std::uint32_t rgb, bool& exact)
     {
         const ColorMatch& match = cache.Lookup(rgb);
@@ -50,6 +53,42 @@ struct LabLookup {
     float Largest() const { return largest; }
 };
 
+// Pixels go in blocks: first every colour of the block is prepared (its
+// index starts loading), then looked up, so that the loads of a picture of
+// scattered colours wait for memory side by side rather than one by one.
+constexpr std::size_t kBlockPixels = 256;
+constexpr std::uint32_t kTransparentKey = 0xFFFFFFFFu;
+
+template <typename Lookup>
+void MapBlock(const std::uint32_t* keys, std::size_t count, std::size_t start, std::uint32_t width, Lookup& lookup,
+              const CPalette& palette, std::uint8_t transparent, std::uint32_t& lastRgb, std::uint8_t& lastIndex,
+              bool& lastExact, IndexedImage& out, MappingCounts& counts)
+{
+    for (std::size_t j = 0; j < count; ++j) {
+        const std::size_t i = start + j;
+        std::uint8_t index;
+        if (keys[j] == kTransparentKey) {
+            ++counts.transparent;
+            index = transparent;
+        } else {
+            const std::uint32_t rgb = keys[j];
+            if (rgb != lastRgb) {
+                lastRgb = rgb;
+                lastIndex = lookup.Index(rgb, lastExact);
+            }
+            index = lastIndex;
+            if (lastExact) {
+                ++counts.exact;
+            } else {
+                KeepPosition(i, width, counts);
+                ++counts.moved;
+            }
+        }
+        counts.special += palette.IsSpecial(index) ? 1 : 0;
+        out.pixels[i] = index;
+    }
+}
+
 template <typename Lookup>
 void MapPixels(const DecodedImage& image, Lookup& lookup, const CPalette& palette,
                std::optional<std::uint8_t> transparentIndex, IndexedImage& out, MappingCounts& counts)
@@ -59,30 +98,23 @@ void MapPixels(const DecodedImage& image, Lookup& lookup, const CPalette& palett
     const std::uint8_t transparent = transparentIndex.value_or(0);
     // Neighbouring pixels are often of one colour: the last one is kept in
     // front of the cache.
-    std::uint32_t lastRgb = 0xFFFFFFFFu;
+    std::uint32_t lastRgb = kTransparentKey;
     std::uint8_t lastIndex = 0;
     bool lastExact = false;
-    for (std::size_t i = 0; i < pixels; ++i, rgba += 4) {
-        std::uint8_t index;
-        if (rgba[3] < kOpaqueAlpha) {
-            ++counts.transparent;
-            index = transparent;
-        } else {
-            const std::uint32_t rgb = PackRgb(rgba[0], rgba[1], rgba[2]);
-            if (rgb != lastRgb) {
-                lastRgb = rgb;
-                lastIndex = lookup.Index(rgb, lastExact);
-            }
-            index = lastIndex;
-            if (lastExact) {
-                ++counts.exact;
-            } else {
-                KeepPosition(i, image.width, counts);
-                ++counts.moved;
+    std::uint32_t keys[kBlockPixels];
+    std::uint32_t prepared = kTransparentKey;
+    for (std::size_t start = 0; start < pixels; start += kBlockPixels) {
+        const std::size_t count = std::min(kBlockPixels, pixels - start);
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::uint8_t* pixel = rgba + 4 * (start + j);
+            keys[j] = pixel[3] < kOpaqueAlpha ? kTransparentKey : PackRgb(pixel[0], pixel[1], pixel[2]);
+            if (keys[j] != kTransparentKey && keys[j] != prepared) {
+                prepared = keys[j];
+                lookup.Prepare(prepared);
             }
         }
-        counts.special += palette.IsSpecial(index) ? 1 : 0;
-        out.pixels[i] = index;
+        MapBlock(keys, count, start, image.width, lookup, palette, transparent, lastRgb, lastIndex, lastExact, out,
+                 counts);
     }
     counts.largestMove = lookup.Largest();
 }
