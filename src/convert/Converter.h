@@ -26,7 +26,7 @@ constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 29;
 
 class CConverter {
 public:
-    /// Takes the settings of `arguments`; a converter without a palette
+    /// Keeps the settings of `arguments`; a converter without a palette
     /// converts only PCX files.
     explicit CConverter(const ConvertArguments& arguments, std::uint64_t maxPixels = kMaxPicturePixels);
 
@@ -37,7 +37,7 @@ public:
     ConversionResult OutOfPalette(std::vector<std::uint8_t> file) const;
 
 private:
-    const ConvertArguments& m_arguments;
+    ConvertArguments m_arguments;  ///< Its settings; the jobs are not used.
     std::uint64_t m_maxPixels;
     const CColorMatcher* m_matcher = nullptr;
     std::unique_ptr<CColorCache> m_cache;
