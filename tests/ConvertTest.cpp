@@ -402,6 +402,18 @@ TEST(ConverterTest, RefusesWhatIsNoPictureOrNoAcceptedPcx)
     Bytes png = RgbaPng(4, 1, MixedRgba());
     png.resize(png.size() - 20);
     EXPECT_FALSE(converter.IntoPalette(png).ok);
+
+    // A BMP file 5 pixels wide and none high, which the decoder takes.
+    Bytes empty(54, 0);
+    empty[0] = 'B';
+    empty[1] = 'M';
+    empty[2] = 54;
+    empty[10] = 54;
+    empty[14] = 40;
+    empty[18] = 5;
+    empty[26] = 1;
+    empty[28] = 24;
+    EXPECT_EQ(converter.IntoPalette(empty).error, "the image has no pixels");
 }
 
 TEST(DistanceTextTest, OneDecimalRoundedHalfUp)

@@ -84,6 +84,9 @@ ConversionResult CConverter::IntoPalette(const std::vector<std::uint8_t>& file)
     if (!DecodeImage(file.data(), file.size(), m_maxPixels, picture, error)) {
         return Failure(error);
     }
+    if (picture.width == 0 || picture.height == 0) {
+        return Failure("the image has no pixels");
+    }
     if (picture.width > kMaxPcxWidth || picture.height > kMaxPcxHeight) {
         return Failure("the image is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
                        " pixels, more than a PCX file holds (" + std::to_string(kMaxPcxWidth) + " x " +
