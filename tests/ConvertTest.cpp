@@ -452,6 +452,8 @@ TEST(ConvertArgumentsTest, CommandLines)
         {{"-p", "dos", "--transparent", "256", "a.png", "a.pcx"},
          "--transparent takes an index from 0 to 255 (or 0x00 to 0xFF), not \"256\"", {}},
         {{"-o", "out"}, "no input given", {}},
+        {{"-p", "dos", "-o", "out", "a.png", "b.png", "x/a.GIF"}, "x/a.GIF and a.png would both be written to out/a.pcx",
+         {}},
     };
     for (const Case& c : cases) {
         const ConvertArguments arguments = Parse(c.words);

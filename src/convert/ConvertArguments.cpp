@@ -127,6 +127,12 @@ std::string MakeJobs(const std::vector<std::string>& files, const po::variables_
                 return job.output + ": the output of " + job.input + " must end in " + OutputExtension(job);
             }
         }
+        // Two inputs of one name, a.png and a.gif, would write one file.
+        const auto same = std::find_if(jobs.begin(), jobs.end(),
+                                       [&job](const ConversionJob& earlier) { return earlier.output == job.output; });
+        if (same != jobs.end()) {
+            return job.input + " and " + same->input + " would both be written to " + job.output;
+        }
         jobs.push_back(job);
     }
     return "";
