@@ -1,9 +1,9 @@
 # The Windows release: `cpack -G ZIP` in the build folder writes
 # tintbrook-VERSION-win64.zip, one folder holding tintbrook.exe,
-# tintbrook-check.exe and tintbrook-run.exe, the README and the licence, the guide and the
+# tintbrook-check.exe, tintbrook-run.exe and tintbrook-convert.exe, the README and the licence, the guide and the
 # pictures both show in docs/, the manual pages as plain text
 # (tintbrook.txt, tintbrook-check.txt,
-# tintbrook-run.txt), the palette files in palettes/ and
+# tintbrook-run.txt, tintbrook-convert.txt), the palette files in palettes/ and
 # examples/ with the option files and their images. Its text files end
 # their lines in CR LF: copies made in release/ of the build folder.
 include(${CMAKE_CURRENT_LIST_DIR}/CrLfText.cmake)
@@ -12,7 +12,7 @@ set(tintbrook_release_texts)
 
 find_program(TINTBROOK_GROFF groff REQUIRED)
 set(tintbrook_manual_texts)
-foreach(page tintbrook tintbrook-check tintbrook-run)
+foreach(page tintbrook tintbrook-check tintbrook-run tintbrook-convert)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${page}.txt
     COMMAND ${TINTBROOK_GROFF} -man -Tascii -P-c -P-b -P-u -P-o ${PROJECT_SOURCE_DIR}/man/${page}.1
             > ${PROJECT_BINARY_DIR}/${page}.txt

@@ -3,6 +3,8 @@
 # *.pcx names (and folders on the way to them), and so do the plain words
 # that the checker and tintbrook-run take as images; tintbrook-run's -o
 # completes folders.
+# For tintbrook-convert: its options, their values, folders after -o, and
+# the names of the files it converts.
 
 _tintbrook_pcx_names()
 {
@@ -67,4 +69,43 @@ _tintbrook()
     fi
 }
 
+_tintbrook_convert()
+{
+    local current=${COMP_WORDS[COMP_CWORD]}
+    local previous=${COMP_WORDS[COMP_CWORD-1]}
+    local IFS=$'\n'
+    COMPREPLY=()
+    compopt -o filenames -o nospace 2>/dev/null
+    case $previous in
+        -p|--palette)
+            compopt +o nospace 2>/dev/null
+            COMPREPLY=($(compgen -W $'dos\nwin' -- "$current"))
+            return
+            ;;
+        --metric)
+            compopt +o nospace 2>/dev/null
+            COMPREPLY=($(compgen -W $'rgb\nlab' -- "$current"))
+            return
+            ;;
+        --transparent)
+            return
+            ;;
+        -o|--output-dir)
+            COMPREPLY=($(compgen -d -- "$current"))
+            return
+            ;;
+    esac
+    if [[ $current == -* ]]; then
+        compopt +o nospace 2>/dev/null
+        COMPREPLY=($(compgen -W $'-h\n--help\n-p\n--palette\n--metric\n--allow-special\n--transparent\n--exact\n--uncompressed\n-o\n--output-dir\n-q\n--quiet\n--version' -- "$current"))
+    else
+        COMPREPLY+=($(compgen -d -- "$current"))
+        local extension
+        for extension in png PNG bmp BMP gif GIF tga TGA pcx PCX; do
+            COMPREPLY+=($(compgen -f -X "!*.$extension" -- "$current"))
+        done
+    fi
+}
+
 complete -F _tintbrook tintbrook tintbrook-check tintbrook-run
+complete -F _tintbrook_convert tintbrook-convert

@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 root=$(pwd)
 build=$root/build-fuzz
-targets=(fuzz_option_file fuzz_pcx fuzz_option_words fuzz_check)
+targets=(fuzz_option_file fuzz_pcx fuzz_option_words fuzz_check
+         fuzz_convert_png fuzz_convert_bmp fuzz_convert_gif fuzz_convert_tga fuzz_convert_pcx)
 
 mkdir -p "$build"
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -36,7 +37,14 @@ declare -A extra_seeds=(
   [fuzz_pcx]=$(seed_folder fuzz_pcx '*.pcx')
   [fuzz_option_words]=$(seed_folder fuzz_option_words '')
   [fuzz_check]=$(seed_folder fuzz_check '*.txt')
+  [fuzz_convert_png]=$(seed_folder fuzz_convert_png '')
+  [fuzz_convert_bmp]=$(seed_folder fuzz_convert_bmp '')
+  [fuzz_convert_gif]=$(seed_folder fuzz_convert_gif '')
+  [fuzz_convert_tga]=$(seed_folder fuzz_convert_tga '')
+  [fuzz_convert_pcx]=$(seed_folder fuzz_convert_pcx '*.pcx')
 )
+# The converter's PCX target starts from the PCX target's seeds.
+cp "$root/fuzz/corpus/fuzz_pcx/"* "${extra_seeds[fuzz_convert_pcx]}"
 # The option file targets take lines and names far longer than any seed, as
 # the programs do.
 declare -A flags=(
@@ -44,6 +52,11 @@ declare -A flags=(
   [fuzz_pcx]="-max_len=8192"
   [fuzz_option_words]="-dict=$root/fuzz/option_words.dict -max_len=2048"
   [fuzz_check]="-dict=$root/fuzz/option_words.dict -max_len=65536"
+  [fuzz_convert_png]="-max_len=4096"
+  [fuzz_convert_bmp]="-max_len=4096"
+  [fuzz_convert_gif]="-max_len=4096"
+  [fuzz_convert_tga]="-max_len=4096"
+  [fuzz_convert_pcx]="-max_len=8192"
 )
 
 mkdir -p "$build/logs"
@@ -52,10 +65,12 @@ for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
   findings=$build/findings/$target
   mkdir -p "$corpus" "$findings"
+  kept=$root/fuzz/corpus/$target
+  [ -d "$kept" ] || kept=
   # shellcheck disable=SC2086
   "$build/fuzz/$target" ${flags[$target]} -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/" \
-    "$corpus" "$root/fuzz/corpus/$target" "${extra_seeds[$target]}" > "$build/logs/$target.log" 2>&1 &
+    "$corpus" $kept "${extra_seeds[$target]}" > "$build/logs/$target.log" 2>&1 &
   pids[$target]=$!
 done
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser studio into build-web/: Boost for WebAssembly, the
-# program and its checker, tintbrook-check, as WebAssembly modules (the same
-# CMake project and sources), and the complete static site in
-# build-web/site/ (index.html), ready to host.
+# program, its checker, tintbrook-check, and its converter, tintbrook-convert,
+# as WebAssembly modules (the same CMake project and sources), and the
+# complete static site in build-web/site/ (index.html), ready to host.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +28,6 @@ cmake -S . -B build-web/wasm -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DTINTBROOK_TESTS=OFF -DTINTBROOK_WASM_EXCEPTIONS="$exceptions" \
   -DTINTBROOK_WASM_SIMD="${TINTBROOK_WASM_SIMD:-ON}" \
   -DBoost_DIR="$PWD/$boost/lib/cmake/Boost-1.74.0" >/dev/null
-cmake --build build-web/wasm -j "$(nproc)" --target tintbrook tintbrook-check
+cmake --build build-web/wasm -j "$(nproc)" --target tintbrook tintbrook-check tintbrook-convert
 
 node web/make-site.js build-web/wasm build-web/site

@@ -11,4 +11,4 @@ cd "$(dirname "$0")"
 bash install-packages.sh \
   cmake make python3 python3-pil dpkg-dev \
   g++-aarch64-linux-gnu qemu-user googletest \
-  xz-utils
+  xz-utils libstb-dev

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing the browser studio needs: Debian's
-# emscripten, Node.js with npm and Chromium, then the page's pinned npm
+# emscripten, the stb image headers, Node.js with npm and Chromium, then the page's pinned npm
 # packages (web/package-lock.json) into web/node_modules with `npm ci`.
 # Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Node.js may come from elsewhere; only a missing one is installed.
-packages=(emscripten chromium)
+packages=(emscripten chromium libstb-dev)
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 bash scripts/install-packages.sh "${packages[@]}"

@@ -10,4 +10,5 @@ bash install-packages.sh \
   g++-mingw-w64-x86-64-posix googletest \
   wine64 wine \
   groff-base \
-  xz-utils
+  xz-utils \
+  libstb-dev

@@ -1,5 +1,5 @@
 // Puts the studio's static site together: the page, the WebAssembly
-// modules of the program and of its checker, the zip library, the bundled
+// modules of the program, of its checker and of its converter, the zip library, the bundled
 // examples, and site.js, which lists every file (for the service worker's
 // offline store) under a version made from their contents.
 //
@@ -23,6 +23,8 @@ const copies = [
   [path.join(buildDir, 'tintbrook.wasm'), 'tintbrook.wasm'],
   [path.join(buildDir, 'tintbrook-check.js'), 'tintbrook-check.js'],
   [path.join(buildDir, 'tintbrook-check.wasm'), 'tintbrook-check.wasm'],
+  [path.join(buildDir, 'tintbrook-convert.js'), 'tintbrook-convert.js'],
+  [path.join(buildDir, 'tintbrook-convert.wasm'), 'tintbrook-convert.wasm'],
   [path.join(webDir, 'node_modules/fflate/umd/index.js'), 'vendor/fflate.js'],
   [path.join(webDir, 'node_modules/fflate/LICENSE'), 'vendor/fflate-LICENSE'],
   ...kExamples.concat(kImages).map((name) => [path.join(examplesDir, name), 'examples/' + name]),

@@ -10,7 +10,7 @@ folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cd "$folder"
 mkdir art
-touch opt.txt truck.pcx house.pcx notes.md art/roof.pcx
+touch opt.txt truck.pcx house.pcx notes.md art/roof.pcx art/sky.GIF art/wall.png art/notes.txt
 # shellcheck source=/dev/null
 source "$completion_file"
 
@@ -21,7 +21,9 @@ expect() {
   COMP_WORDS=("$@")
   COMP_CWORD=$(($# - 1))
   COMPREPLY=()
-  _tintbrook || true  # compopt fails outside a real completion
+  local function=_tintbrook
+  [ "$1" = tintbrook-convert ] && function=_tintbrook_convert
+  "$function" || true  # compopt fails outside a real completion
   local got
   got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ')
   if [ "$got" != "$expected" ]; then
@@ -45,4 +47,10 @@ expect "art house.pcx notes.md opt.txt truck.pcx " tintbrook-run -c ""
 expect " " tintbrook-run -j ""
 expect "--dry-run " tintbrook-run --d
 expect "--help " tintbrook-check --h
+expect "art house.pcx truck.pcx " tintbrook-convert -p dos ""
+expect "art/roof.pcx art/sky.GIF art/wall.png " tintbrook-convert -o out art/
+expect "dos " tintbrook-convert --palette d
+expect "lab rgb " tintbrook-convert --metric ""
+expect "art " tintbrook-convert -o ""
+expect "--metric " tintbrook-convert --me
 exit $failed

@@ -15,7 +15,8 @@ fail() { echo "FAILED: $*"; exit 1; }
   { cat "$out/cpack.log"; fail "cpack -G DEB"; }
 package=$(ls "$out"/tintbrook_*.deb)
 contents=$(dpkg-deb -c "$package" | awk '{print $6}')
-for path in ./usr/bin/tintbrook ./usr/bin/tintbrook-check ./usr/bin/tintbrook-run \
+for path in ./usr/bin/tintbrook ./usr/bin/tintbrook-check ./usr/bin/tintbrook-run ./usr/bin/tintbrook-convert \
+            ./usr/share/man/man1/tintbrook-convert.1.gz ./usr/share/bash-completion/completions/tintbrook-convert \
             ./usr/share/doc/tintbrook/copyright ./usr/share/doc/tintbrook/changelog.gz \
             ./usr/share/man/man1/tintbrook.1.gz ./usr/share/man/man1/tintbrook-check.1.gz \
             ./usr/share/man/man1/tintbrook-run.1.gz ./usr/share/bash-completion/completions/tintbrook-run \

@@ -27,12 +27,13 @@ if [ "$platform" = windows ]; then
   program="$prefix/tintbrook.exe"
   checker="$prefix/tintbrook-check.exe"
   runner="$prefix/tintbrook-run.exe"
+  converter="$prefix/tintbrook-convert.exe"
   palettes="$prefix/palettes"
-  for file in tintbrook.exe tintbrook-check.exe tintbrook-run.exe README.md tintbrook.txt tintbrook-check.txt \
-              tintbrook-run.txt examples/example.txt examples/truck.pcx; do
+  for file in tintbrook.exe tintbrook-check.exe tintbrook-run.exe tintbrook-convert.exe README.md tintbrook.txt \
+              tintbrook-check.txt tintbrook-run.txt tintbrook-convert.txt examples/example.txt examples/truck.pcx; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
   done
-  for page in tintbrook tintbrook-check tintbrook-run; do
+  for page in tintbrook tintbrook-check tintbrook-run tintbrook-convert; do
     grep -q "^NAME" "$prefix/$page.txt" || fail "$page.txt is not the manual page as text"
     ! grep -q $'\b' "$prefix/$page.txt" || fail "$page.txt holds overstruck characters"
   done
@@ -40,8 +41,9 @@ else
   program="$prefix/bin/tintbrook"
   checker="$prefix/bin/tintbrook-check"
   runner="$prefix/bin/tintbrook-run"
+  converter="$prefix/bin/tintbrook-convert"
   palettes="$prefix/share/tintbrook/palettes"
-  for command in tintbrook tintbrook-check tintbrook-run; do
+  for command in tintbrook tintbrook-check tintbrook-run tintbrook-convert; do
     [ -x "$prefix/bin/$command" ] || fail "bin/$command is not installed"
     zcat "$prefix/share/man/man1/$command.1.gz" | cmp - "$source_dir/man/$command.1" ||
       fail "share/man/man1/$command.1.gz is not the compressed manual page of man/"
@@ -51,7 +53,7 @@ else
   cmp "$source_dir/packaging/copyright" "$prefix/share/doc/tintbrook/copyright" ||
     fail "share/doc/tintbrook/copyright is not installed"
 fi
-for page in tintbrook tintbrook-check tintbrook-run; do
+for page in tintbrook tintbrook-check tintbrook-run tintbrook-convert; do
   cmp "$source_dir/man/$page.1" "$build_dir/$page.1" ||
     fail "the build folder holds no copy of the manual page $page.1"
 done
@@ -80,4 +82,11 @@ printf '[replace]\nfrom = 1\nto = 2\npalette = dos\n' > "$prefix/opt.txt"
   fail "the installed tintbrook-run fails on an installed swatch image"
 [ -f "$prefix/out/dos-swatch_0.pcx" ] && [ -f "$prefix/out/recolor.txt" ] ||
   fail "the installed tintbrook-run did not write into out/"
-echo "installed into $prefix and ran ${program#"$prefix/"} --help, ${checker#"$prefix/"} and ${runner#"$prefix/"}"
+# The installed converter takes an installed swatch image out of the palette
+# and back into it, to the same file.
+(cd "$prefix" && "${emulator[@]}" "$converter" -q "${palettes#"$prefix/"}/win-swatch.pcx" swatch.png &&
+  "${emulator[@]}" "$converter" -q --exact -p win swatch.png swatch.pcx) ||
+  fail "the installed converter does not convert an installed swatch image"
+cmp "$prefix/swatch.pcx" "$palettes/win-swatch.pcx" ||
+  fail "the installed converter does not take the swatch image back to the same file"
+echo "installed into $prefix and ran ${program#"$prefix/"} --help, ${checker#"$prefix/"}, ${runner#"$prefix/"} and ${converter#"$prefix/"}"

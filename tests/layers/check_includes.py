@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 # Lowest first.
-LAYERS = ["base", "palette", "options", "tables", "pcx", "app", "check", "run", "palettefiles"]
+LAYERS = ["base", "palette", "options", "tables", "pcx", "app", "check", "run", "convert", "palettefiles"]
 
 # Includes that go up on purpose, each with its reason. Option objects find
 # earlier ones through the job's lookups, so options/ knows the job's header.

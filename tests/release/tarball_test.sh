@@ -35,13 +35,14 @@ tar -xzf "$work/pack/$name.tar.gz" -C "$work/unpacked"
 release="$work/unpacked/$name"
 [ -d "$release" ] || fail "the tarball holds no folder $name"
 
-# What the tarball holds: an install prefix with the three programs, their
+# What the tarball holds: an install prefix with the four programs, their
 # manual pages and completion, the palette files, and the README, licence,
 # changelog and examples.
 (cd "$release" && find . -type f | sort) > "$work/contents.txt"
 doc=./share/doc/tintbrook
-listed=(./bin/tintbrook ./bin/tintbrook-check ./bin/tintbrook-run
+listed=(./bin/tintbrook ./bin/tintbrook-check ./bin/tintbrook-run ./bin/tintbrook-convert
         ./share/man/man1/tintbrook.1.gz ./share/man/man1/tintbrook-check.1.gz ./share/man/man1/tintbrook-run.1.gz
+        ./share/man/man1/tintbrook-convert.1.gz ./share/bash-completion/completions/tintbrook-convert
         ./share/bash-completion/completions/tintbrook ./share/bash-completion/completions/tintbrook-check
         ./share/bash-completion/completions/tintbrook-run
         $doc/README.md $doc/copyright $doc/changelog.gz)
@@ -63,7 +64,7 @@ zcat "$release/share/man/man1/tintbrook.1.gz" | grep -q '^\.TH' || fail "tintbro
 
 # The programs need nothing of the machine they are unpacked on: linked
 # statically, they name no loader and no library.
-for program in tintbrook tintbrook-check tintbrook-run; do
+for program in tintbrook tintbrook-check tintbrook-run tintbrook-convert; do
   ! "$readelf" -l "$release/bin/$program" | grep -q INTERP || fail "$program names a loader"
   ! "$readelf" -d "$release/bin/$program" | grep -q NEEDED || fail "$program needs libraries"
 done

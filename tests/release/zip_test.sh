@@ -36,13 +36,13 @@ mkdir "$work/unpacked"
 release="$work/unpacked/$(basename "${zips[0]}" .zip)"
 [ -d "$release" ] || fail "the zip holds no folder $(basename "$release")"
 
-# What the zip holds: the three programs, the README and licence, the guide
+# What the zip holds: the four programs, the README and licence, the guide
 # and its pictures, the manuals as text, the palette files, the examples.
 (cd "$release" && find . -type f | sort) > "$work/contents.txt"
 top_files=(-e ./README.md -e ./LICENSE -e ./tintbrook.exe -e ./tintbrook.txt -e ./tintbrook-check.exe -e ./tintbrook-check.txt
-           -e ./tintbrook-run.exe -e ./tintbrook-run.txt)
+           -e ./tintbrook-run.exe -e ./tintbrook-run.txt -e ./tintbrook-convert.exe -e ./tintbrook-convert.txt)
 for file in ./README.md ./LICENSE ./tintbrook.exe ./tintbrook.txt ./tintbrook-check.exe ./tintbrook-check.txt \
-            ./tintbrook-run.exe ./tintbrook-run.txt \
+            ./tintbrook-run.exe ./tintbrook-run.txt ./tintbrook-convert.exe ./tintbrook-convert.txt \
             ./docs/guide.md ./docs/truck.png ./palettes/dos.gpl ./palettes/win-swatch.pcx \
             ./examples/example.txt ./examples/truck.pcx ./examples/house.pcx; do
   grep -qxF "$file" "$work/contents.txt" || fail "the zip lacks $file"
@@ -118,4 +118,34 @@ while read -r program args; do
   done
   count=$((count + 1))
 done <<< "$rows"
+# The converter on the example's images: each output image out of the
+# palette as PNG and back in; a picture in other colours, made here, into
+# both palettes by both metrics, with a transparent corner. Its report lines
+# and every file it writes as on Linux.
+linux_converter="$(dirname "$linux_program")/tintbrook-convert"
+[ -x "$linux_converter" ] || fail "no Linux tintbrook-convert beside $linux_program"
+/usr/bin/python3 - "$release/examples/art.png" <<'PICTURE'
+import sys
+from PIL import Image
+art = Image.open(sys.argv[1].replace("art.png", "house.pcx")).convert("RGBA")
+art.putdata([(r, (g + 3 * (i % art.width)) % 256, b ^ 0x15, 0 if i < 40 else 255)
+             for i, (r, g, b, _) in enumerate(art.getdata())])
+art.save(sys.argv[1])
+PICTURE
+cp "$release/examples/art.png" "$work/linux/art.png"
+conversions=()
+for image in $(cd "$work/linux" && ls ./*_[0-9]*.pcx); do
+  conversions+=("$image ${image%.pcx}.png" "-p win --transparent 0 ${image%.pcx}.png ${image%.pcx}-back.pcx")
+done
+conversions+=("-p dos --transparent 255 art.png art-dos.pcx" "-p win --transparent 0 --metric lab art.png art-lab.pcx"
+              "-p dos --transparent 0 --allow-special --uncompressed art.png art-special.pcx")
+for args in "${conversions[@]}"; do
+  # shellcheck disable=SC2086
+  (cd "$release/examples" && "${emulator[@]}" ../tintbrook-convert.exe $args 2>&1 >/dev/null) | tr -d '\r' > "$work/windows.out"
+  # shellcheck disable=SC2086
+  (cd "$work/linux" && "$(dirname "$linux_program")/tintbrook-convert" $args 2>&1 >/dev/null) > "$work/linux.out"
+  cmp "$work/windows.out" "$work/linux.out" || fail "the converter's report of $args differs"
+  diff -r "$release/examples" "$work/linux" || fail "files written by tintbrook-convert $args differ"
+done
+echo "converted ${#conversions[@]} times under Wine: reports and files as on Linux"
 echo "ran $count examples from the unpacked $(basename "${zips[0]}"): outputs as on Linux"

@@ -12,6 +12,8 @@ const kSourceDir = path.resolve(__dirname, '../..');
 const kSiteDir = path.resolve(process.env.TINTBROOK_SITE || path.join(kSourceDir, 'build-web/site'));
 const kNativeProgram = path.resolve(process.env.TINTBROOK_EXE || path.join(kSourceDir, 'build/tintbrook'));
 const kNativeChecker = path.resolve(process.env.TINTBROOK_CHECK_EXE || path.join(kSourceDir, 'build/tintbrook-check'));
+const kNativeConverter = path.resolve(process.env.TINTBROOK_CONVERT_EXE ||
+                                      path.join(kSourceDir, 'build/tintbrook-convert'));
 const kExamplesDir = path.join(kSourceDir, 'examples');
 const kProgramWords = new Set(['tintbrook', './build/tintbrook', '../build/tintbrook']);
 
@@ -108,5 +110,6 @@ function runNative(args, inputs, program = kNativeProgram) {
 }
 
 module.exports = {
-  kSourceDir, kSiteDir, kNativeProgram, kNativeChecker, readmeExamples, exampleInputs, uncompressedPcx, runNative,
+  kSourceDir, kSiteDir, kNativeProgram, kNativeChecker, kNativeConverter, readmeExamples, exampleInputs,
+  uncompressedPcx, runNative,
 };
