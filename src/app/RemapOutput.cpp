@@ -1,13 +1,13 @@
 #include "app/RemapOutput.h"
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
 
 #include "app/ImageStepTasks.h"
 #include "app/OrderedTasks.h"
 #include "base/Console.h"
 #include "base/CpuCount.h"
+#include "base/ReplacingFileStream.h"
 #include "options/GenericOption.h"
 #include "options/ReplaceOption.h"
 #include "pcx/IndexWorth.h"
@@ -50,20 +50,18 @@ int CRemapOutput::WriteTables(unsigned cpus)
         m_verbose = generic->IsVerbose();
     }
 
-    // Binary, because the lines carry their own CR LF ends.
-    std::ofstream file(fileName, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (file.is_open()) {
+    // Bytes as they are, because the lines carry their own CR LF ends.
+    CReplacingFileStream file(fileName);
+    if (file.IsOpen()) {
         for (const auto& option : m_options) {
             if (const auto* replace = dynamic_cast<const CReplaceOption*>(option.get())) {
-                WriteReplaceTables(file, *replace, *this);
+                WriteReplaceTables(file.Stream(), *replace, *this);
             }
         }
-        file.close();
-        // The file is never removed on failure: the name may be a device.
-        if (file.fail()) {
-            PrintError("Cannot write output file " + fileName + "!");
-        } else {
+        if (file.Commit()) {
             PrintLine("Tables written successfully.");
+        } else {
+            PrintError("Cannot write output file " + fileName + "!");
         }
     } else {
         PrintError("Cannot open output file " + fileName + "!");

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <fstream>
 
@@ -11,7 +9,7 @@
 
 #include "base/Console.h"
 #include "base/FileType.h"
-#include "base/NativePath.h"
+#include "base/ReplacingFile.h"
 #include "palette/Palette.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/RecolorPlan.h"
@@ -28,16 +26,6 @@ const char* PaletteWord(PaletteKind kind)
     return kind == PaletteKind::Dos ? "dos" : "win";
 }
 
-// Removes what a failed write left behind, but never a device or a link.
-void RemovePartialFile(const std::string& name)
-{
-    std::error_code error;
-    const std::filesystem::path path = NativePath(name);
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
-        std::filesystem::remove(path, error);
-    }
-}
-
 // A pair is refused before its file is opened, so an existing file of that
 // name stays as it was.
 void ReportMissingColors(const std::string& outputName, PaletteKind kind)
@@ -46,27 +34,22 @@ void ReportMissingColors(const std::string& outputName, PaletteKind kind)
                " palette lacks.");
 }
 
-// Writes the pieces that `write` hands to its sink, in order, as one file:
-// an unbuffered C stream gives each piece to the system at once, where a
-// file stream's buffer would cut it into pieces of its own size (4 KB
-// under WebAssembly, a call each). A failed write leaves no partial file.
+// Writes the pieces that `write` hands to its sink, in order, as one file,
+// each piece given to the system at once. The file takes the place of the
+// name only when whole, so a failed write leaves the name as it was.
 // "could write image file." lacks its "not" but stays as it is: scripts
 // match the text (docs/HACKING.md).
 void WriteFilePieces(const std::string& outputName, const std::function<void(const CRecolorPlan::PieceSink&)>& write)
 {
-    std::FILE* file = std::fopen(outputName.c_str(), "wb");
-    if (file == nullptr) {
+    CReplacingFile file(outputName);
+    if (!file.IsOpen()) {
         PrintError("could write image file.");
         return;
     }
-    std::setvbuf(file, nullptr, _IONBF, 0);
     bool written = true;
-    write([&](const std::uint8_t* bytes, std::size_t size) {
-        written = written && std::fwrite(bytes, 1, size, file) == size;
-    });
-    if (std::fclose(file) != 0 || !written) {
+    write([&](const std::uint8_t* bytes, std::size_t size) { written = written && file.Write(bytes, size); });
+    if (!written || !file.Commit()) {
         PrintError("could write image file.");
-        RemovePartialFile(outputName);
     }
 }
 
