@@ -101,8 +101,10 @@ void CRemapOutput::ApplyTables(unsigned cpus)
     for (const CPcxImage& image : m_images) {
         image.OutputName(0);
     }
-    const std::vector<std::vector<std::uint32_t>> groups = SameOutputGroups(m_images);
-    const std::uint32_t runsPerGroup = TableRunsPerGroup(workers, groups.size(), tableCount);
+    const OutputGroups grouping = SameOutputGroups(m_images, tableCount);
+    const std::vector<std::vector<std::uint32_t>>& groups = grouping.groups;
+    const std::uint32_t runsPerGroup =
+        grouping.acrossTables ? 1 : TableRunsPerGroup(workers, groups.size(), tableCount);
     const std::vector<ImageStepTask> tasks = SplitImageStep(groups, tableCount, runsPerGroup);
     std::vector<std::uint64_t> firstSteps;
     firstSteps.reserve(tasks.size());

@@ -4,17 +4,45 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-ChildResult RunChildProcess(const std::string& folder, const std::vector<std::string>& words)
+namespace {
+
+std::vector<char*> ArgumentVector(std::vector<std::string>& words)
 {
-    std::vector<std::string> copies = words;
     std::vector<char*> argv;
-    for (std::string& word : copies) {
+    for (std::string& word : words) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    return argv;
+}
+
+// In the child, after fork: only calls that are safe there.
+[[noreturn]] void ExecInFolder(const std::string& folder, char* const* argv, const ChildLimits& limits)
+{
+    if (limits.fileSize) {
+        const rlimit limit{static_cast<rlim_t>(*limits.fileSize), static_cast<rlim_t>(*limits.fileSize)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            ::_exit(126);
+        }
+    }
+    if (::chdir(folder.c_str()) == 0) {
+        ::execv(argv[0], argv);
+    }
+    ::_exit(127);
+}
+
+}  // namespace
+
+ChildResult RunChildProcess(const std::string& folder, const std::vector<std::string>& words,
+                            const ChildLimits& limits)
+{
+    std::vector<std::string> copies = words;
+    const std::vector<char*> argv = ArgumentVector(copies);
 
     ChildResult result;
     int pipeEnds[2];
@@ -29,10 +57,7 @@ ChildResult RunChildProcess(const std::string& folder, const std::vector<std::st
         ::dup2(nothing, STDIN_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        if (::chdir(folder.c_str()) == 0) {
-            ::execv(argv[0], argv.data());
-        }
-        ::_exit(127);
+        ExecInFolder(folder, argv.data(), limits);
     }
     ::close(pipeEnds[1]);
     result.started = child > 0;
@@ -51,4 +76,45 @@ ChildResult RunChildProcess(const std::string& folder, const std::vector<std::st
         result.exitStatus = result.exitedNormally ? WEXITSTATUS(status) : status;
     }
     return result;
+}
+
+CRunningChild::CRunningChild(const std::string& folder, const std::vector<std::string>& words)
+{
+    std::vector<std::string> copies = words;
+    const std::vector<char*> argv = ArgumentVector(copies);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        const int nothing = ::open("/dev/null", O_RDWR);
+        ::dup2(nothing, STDIN_FILENO);
+        ::dup2(nothing, STDOUT_FILENO);
+        ExecInFolder(folder, argv.data(), {});
+    }
+    m_ended = m_pid < 0;
+}
+
+CRunningChild::~CRunningChild()
+{
+    Kill();
+}
+
+bool CRunningChild::HasEnded()
+{
+    int status = 0;
+    if (!m_ended && ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_ended = true;
+    }
+    return m_ended;
+}
+
+bool CRunningChild::Kill()
+{
+    if (m_ended) {
+        return m_killed;
+    }
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_ended = true;
+    m_killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return m_killed;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
+
 /// The banner line the program prints first in every run.
 extern const char* const kBannerLine;
 
@@ -16,9 +18,10 @@ struct CommandResult {
     int status = -1;
 };
 
-/// Runs `executable` in `folder` with `args` and no standard input.
+/// Runs `executable` in `folder` with `args` and no standard input,
+/// under `limits`.
 CommandResult RunExecutable(const std::string& executable, const std::string& folder,
-                            const std::vector<std::string>& args);
+                            const std::vector<std::string>& args, const ChildLimits& limits = {});
 
 /// Runs the option-file checker, tintbrook-check, in `folder` with `args`.
 CommandResult RunChecker(const std::string& folder, const std::vector<std::string>& args);
