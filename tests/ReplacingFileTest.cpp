@@ -58,30 +58,40 @@ TEST(ReplacingFileTest, TemporaryNamesAreHiddenBesideTheirOutput)
     EXPECT_EQ(temporary.rfind("dir/.tintbrook-", 0), 0u) << temporary;
 }
 
-// Until Commit the name holds its old file and the bytes lie in the
-// temporary file; after it, the name holds them and nothing else is left.
-// Given up, or failed, the file leaves the old one and no temporary file.
+// Until Commit the name holds its old file, or nothing, and the bytes lie
+// elsewhere (for an old file, in the temporary file); after it, the name
+// holds them and nothing else is left. Given up, the file leaves the name
+// as it was and no temporary file.
 TEST(ReplacingFileTest, TheNameHoldsTheOldFileUntilCommit)
 {
-    for (const bool commits : {true, false}) {
-        SCOPED_TRACE(commits ? "committed" : "given up");
-        ScratchDir dir;
-        dir.Write("out.bin", "old");
-        const std::string name = dir.PathOf("out.bin");
-        {
-            CReplacingFile file(name);
-            ASSERT_TRUE(file.IsOpen());
-            EXPECT_TRUE(file.Write("ne", 2));
-            EXPECT_TRUE(file.Write("w", 1));
-            EXPECT_EQ(dir.Read("out.bin"), "old");
-            EXPECT_EQ(dir.Read(".tintbrook-out.bin.tmp"), "new");
-            if (commits) {
-                EXPECT_TRUE(file.Commit());
-                EXPECT_FALSE(file.Failure());
+    for (const bool existed : {true, false}) {
+        for (const bool commits : {true, false}) {
+            SCOPED_TRACE(std::string(existed ? "old file, " : "free name, ") + (commits ? "committed" : "given up"));
+            ScratchDir dir;
+            if (existed) {
+                dir.Write("out.bin", "old");
             }
+            {
+                CReplacingFile file(dir.PathOf("out.bin"));
+                ASSERT_TRUE(file.IsOpen());
+                EXPECT_TRUE(file.Write("ne", 2));
+                EXPECT_TRUE(file.Write("w", 1));
+                EXPECT_EQ(fs::exists(dir.PathOf("out.bin")), existed);
+                EXPECT_EQ(dir.Read("out.bin"), existed ? "old" : "");
+                if (existed) {
+                    EXPECT_EQ(dir.Read(".tintbrook-out.bin.tmp"), "new");
+                }
+                if (commits) {
+                    EXPECT_TRUE(file.Commit());
+                    EXPECT_FALSE(file.Failure());
+                }
+            }
+            std::map<std::string, std::string> expected;
+            if (commits || existed) {
+                expected["out.bin"] = commits ? "new" : "old";
+            }
+            EXPECT_EQ(dir.Files(), expected);
         }
-        const std::map<std::string, std::string> expected = {{"out.bin", commits ? "new" : "old"}};
-        EXPECT_EQ(dir.Files(), expected);
     }
 }
 

@@ -22,6 +22,13 @@
 #include <unistd.h>
 #endif
 
+// Linux can make a file without a name and give it one later.
+#if defined(__linux__) && defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+#define TINTBROOK_HAS_UNNAMED_FILES 1
+#else
+#define TINTBROOK_HAS_UNNAMED_FILES 0
+#endif
+
 namespace {
 
 std::atomic<WriteFailureReporter> g_reporter{nullptr};
@@ -261,6 +268,10 @@ void CReplacingFile::Open()
         return;
     }
     const bool throughName = exists && !S_ISREG(existing.st_mode);
+    if (!exists && OpenUnnamed()) {
+        m_open = true;
+        return;
+    }
     if (throughName) {
         m_fd = ::open(m_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     } else {
@@ -312,6 +323,9 @@ bool CReplacingFile::Commit()
     if (m_failure || !m_open) {
         return false;
     }
+    if (m_unnamed && !LinkUnnamed()) {
+        return false;
+    }
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0) {
         Fail(errno);
@@ -322,6 +336,54 @@ bool CReplacingFile::Commit()
         return false;
     }
     m_done = true;
+    return true;
+}
+
+// A file without a name is made in the output's folder, where the system
+// supports it and /proc/self/fd can name it for linkat (without /proc only
+// a privileged process could link it).
+bool CReplacingFile::OpenUnnamed()
+{
+#if TINTBROOK_HAS_UNNAMED_FILES
+    static const bool canLink = ::access("/proc/self/fd", X_OK) == 0;
+    if (!canLink) {
+        return false;
+    }
+    const std::size_t cut = m_name.find_last_of(kSeparators);
+    const std::string folder = cut == std::string::npos ? "." : m_name.substr(0, cut + 1);
+    m_fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    m_unnamed = m_fd >= 0;
+    return m_unnamed;
+#else
+    return false;
+#endif
+}
+
+// Gives the whole file its name. A name that appeared meanwhile is
+// replaced as an earlier file would be: through the temporary name.
+bool CReplacingFile::LinkUnnamed()
+{
+#if TINTBROOK_HAS_UNNAMED_FILES
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+    m_unnamed = false;
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        // A temporary file that a stopped run left for this name goes too.
+        ::unlink(TemporaryNameFor(m_name).c_str());
+        return true;
+    }
+    if (errno != EEXIST) {
+        Fail(errno);
+        return false;
+    }
+    m_temporary = TemporaryNameFor(m_name);
+    ::unlink(m_temporary.c_str());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        const int error = errno;
+        m_temporary.clear();
+        Fail(error);
+        return false;
+    }
+#endif
     return true;
 }
 

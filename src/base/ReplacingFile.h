@@ -9,9 +9,12 @@
 //
 // The temporary file of "dir/NAME" is "dir/.tintbrook-NAME.tmp": hidden,
 // beside its output, one per output name. A run that was stopped leaves it
-// behind; the next run that writes the same output takes it over and
-// renames it, or removes it when that write fails, so leftovers of a job
-// go with its next run.
+// behind; the next run that writes the same output removes it (or takes
+// it over as its own temporary file), so leftovers of a job go with its
+// next run. On Linux an output whose name is free is written
+// to a file without a name (O_TMPFILE) in its folder, and given the name
+// when whole: that costs a little less than a rename, and a stopped run
+// leaves nothing of it.
 //
 // A name that is a symbolic link, or anything but a regular file (a
 // device, a pipe), is written through as it stands, so that the link or
@@ -76,6 +79,8 @@ public:
 
 private:
     void Open();
+    bool OpenUnnamed();
+    bool LinkUnnamed();
     void Fail(int error);
     void CloseAndRemove();
 
@@ -88,6 +93,8 @@ private:
     void* m_handle = nullptr;
 #else
     int m_fd = -1;
+    /// True while the file has no name (O_TMPFILE).
+    bool m_unnamed = false;
 #endif
     std::optional<WriteFailure> m_failure;
 };

@@ -245,25 +245,22 @@ TEST(WriteFailureE2eTest, AFullFileSystemKeepsTheEarlierRunsFiles)
     EXPECT_TRUE(dir.Files() == expected) << "the files after the run with room differ";
 }
 
-// The moments of a job at which it is stopped: when the first temporary
-// file holds bytes, and when some of the outputs are in place.
+// The moments of a job at which it is stopped: when so many of its
+// outputs are in place.
 struct StopMoment {
     const char* name;
-    std::size_t outputsInPlace;  ///< 0: when a temporary file holds bytes
+    std::size_t outputsInPlace;
 };
 
-bool MomentReached(const std::string& folder, const StopMoment& moment, const Files& clean)
+bool MomentReached(const std::string& folder, const StopMoment& moment, const Files& inputs, const Files& clean)
 {
     std::size_t inPlace = 0;
     std::error_code error;
     for (fs::directory_iterator entries(folder, error), end; !error && entries != end; entries.increment(error)) {
         const std::string name = entries->path().filename().string();
-        if (moment.outputsInPlace == 0 && name.rfind(kTemporaryPrefix, 0) == 0 && entries->file_size(error) > 0) {
-            return true;
-        }
-        inPlace += clean.count(name) != 0 && name.find('_') != std::string::npos ? 1 : 0;
+        inPlace += clean.count(name) != 0 && inputs.count(name) == 0 ? 1 : 0;
     }
-    return moment.outputsInPlace != 0 && inPlace >= moment.outputsInPlace;
+    return inPlace >= moment.outputsInPlace;
 }
 
 // A job stopped by SIGKILL leaves every file under its final name whole
@@ -282,8 +279,7 @@ TEST(WriteFailureE2eTest, AKilledRunLeavesOnlyWholeFilesAndTheNextRunCleansUp)
     const std::vector<std::string> args = ImageArgs(images);
     const CleanRun clean = RunClean(inputs, args);
     const StopMoment moments[] = {
-        {"a temporary file holds bytes", 0}, {"a few outputs are in place", 4},
-        {"most outputs are in place", 40}};
+        {"the first output is in place", 1}, {"a few outputs are in place", 4}, {"most outputs are in place", 40}};
     const bool hasTaskset = fs::exists(kTaskset);
     for (const StopMoment& moment : moments) {
         for (const bool oneCpu : {false, true}) {
@@ -300,7 +296,7 @@ TEST(WriteFailureE2eTest, AKilledRunLeavesOnlyWholeFilesAndTheNextRunCleansUp)
             }
             {
                 CRunningChild child(dir.Path(), words);
-                while (!child.HasEnded() && !MomentReached(dir.Path(), moment, clean.files)) {
+                while (!child.HasEnded() && !MomentReached(dir.Path(), moment, inputs, clean.files)) {
                 }
                 child.Kill();
             }
