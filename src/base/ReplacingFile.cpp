@@ -17,9 +17,14 @@
 
 #include "base/NativePath.h"
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <mutex>
+#include <set>
+#include <unordered_map>
 #endif
 
 // Linux can make a file without a name and give it one later.
@@ -110,6 +115,55 @@ std::string ErrorText(int error)
 {
     return std::generic_category().message(error);
 }
+
+#endif
+
+#if TINTBROOK_HAS_UNNAMED_FILES
+
+/// The temporary files that stopped runs left, per output folder, listed
+/// once when the process first writes a new output there: a new output
+/// has no temporary file of its own to take over, and removing a name that
+/// is rarely there would cost every file a call.
+class CLeftovers {
+public:
+    /// Returns true iff `temporary`, the temporary name of an output in
+    /// `folder`, was left there, and forgets it.
+    bool Take(const std::string& folder, const std::string& temporary)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_byFolder.find(folder);
+        if (found == m_byFolder.end()) {
+            found = m_byFolder.emplace(folder, List(folder)).first;
+        }
+        return found->second.erase(temporary) != 0;
+    }
+
+private:
+    static std::set<std::string> List(const std::string& folder)
+    {
+        std::set<std::string> names;
+        DIR* entries = ::opendir(folder.c_str());
+        if (entries == nullptr) {
+            return names;
+        }
+        const std::string prefix = kTemporaryPrefix;
+        const std::string suffix = kTemporarySuffix;
+        while (const dirent* entry = ::readdir(entries)) {
+            const std::string name = entry->d_name;
+            if (name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                names.insert(folder + name);
+            }
+        }
+        ::closedir(entries);
+        return names;
+    }
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::set<std::string>> m_byFolder;
+};
+
+CLeftovers g_leftovers;
 
 #endif
 
@@ -368,7 +422,12 @@ bool CReplacingFile::LinkUnnamed()
     m_unnamed = false;
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         // A temporary file that a stopped run left for this name goes too.
-        ::unlink(TemporaryNameFor(m_name).c_str());
+        const std::size_t cut = m_name.find_last_of(kSeparators);
+        const std::string folder = cut == std::string::npos ? "" : m_name.substr(0, cut + 1);
+        const std::string temporary = TemporaryNameFor(m_name);
+        if (g_leftovers.Take(folder.empty() ? "./" : folder, folder.empty() ? "./" + temporary : temporary)) {
+            ::unlink(temporary.c_str());
+        }
         return true;
     }
     if (errno != EEXIST) {
