@@ -8,7 +8,9 @@
 #include <utility>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -244,7 +246,7 @@ void CReplacingFile::Open()
     }
     const std::filesystem::path target = m_temporary.empty() ? path : NativePath(m_temporary);
     const DWORD creation = m_temporary.empty() ? CREATE_ALWAYS : CREATE_NEW;
-    const DWORD sharing = m_temporary.empty() ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0;
+    const DWORD sharing = m_temporary.empty() ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
     HANDLE handle =
         ::CreateFileW(target.c_str(), GENERIC_WRITE, sharing, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS && ::DeleteFileW(target.c_str())) {

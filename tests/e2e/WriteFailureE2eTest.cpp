@@ -4,6 +4,12 @@
 // CPUs. What an earlier run wrote survives every failed write byte for
 // byte, a name never holds a partial file, and a later run leaves exactly
 // the files of a clean run.
+#ifdef _WIN32
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -311,6 +317,43 @@ TEST(WriteFailureE2eTest, AKilledRunLeavesOnlyWholeFilesAndTheNextRunCleansUp)
             EXPECT_EQ(RunProgram(dir.Path(), args), clean.output);
             EXPECT_TRUE(dir.Files() == clean.files) << "the files after the next run differ from a clean run's";
         }
+    }
+}
+
+#endif
+
+#ifdef _WIN32
+
+// A viewer that holds an output open, sharing reading and writing but not
+// deletion, lets the new file be written but not renamed over it: every
+// write of that file fails at its end, the held file keeps its bytes and
+// no temporary file is left. The other outputs are written.
+TEST(WriteFailureE2eTest, AnOutputThatCannotBeReplacedKeepsItsBytes)
+{
+    const Files images = {{"big.pcx", Image(20000, 1)}, {"small.pcx", Image(30, 2)}};
+    const std::vector<std::string> args = ImageArgs({"big.pcx", "small.pcx"});
+    Files earlierInputs = images;
+    earlierInputs["opt.txt"] = Options(30, 4);
+    Files inputs = images;
+    inputs["opt.txt"] = Options(2, 4);
+    const CleanRun earlier = RunClean(earlierInputs, args);
+    const CleanRun clean = RunClean(inputs, args);
+    for (const std::string held : {"big_2.pcx", "recolor.txt"}) {
+        SCOPED_TRACE(held);
+        ScratchDir dir;
+        WriteAll(dir, earlier.files);
+        WriteAll(dir, inputs);
+        const HANDLE holder = ::CreateFileA(dir.PathOf(held).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        const std::string output = RunProgram(dir.Path(), args);
+        ::CloseHandle(holder);
+
+        const bool tables = held == "recolor.txt";
+        EXPECT_EQ(output, tables ? WithTableFileFailed(clean.output, held) : clean.output + ImageFailures(1));
+        Files expected = clean.files;
+        expected[held] = earlier.files.at(held);
+        EXPECT_TRUE(dir.Files() == expected) << "the files differ";
     }
 }
 
