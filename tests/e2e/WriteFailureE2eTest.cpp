@@ -27,6 +27,7 @@
 
 #include "base/CpuCount.h"
 #include "support/ChildProcess.h"
+#include "support/ExpectedText.h"
 #include "support/PcxFixture.h"
 #include "support/PlatformFaults.h"
 #include "support/ProgramRunner.h"
@@ -355,6 +356,14 @@ TEST(WriteFailureE2eTest, AnOutputThatCannotBeReplacedKeepsItsBytes)
         expected[held] = earlier.files.at(held);
         EXPECT_TRUE(dir.Files() == expected) << "the files differ";
     }
+}
+
+// A device name is no file to replace: the table file goes to NUL as it is.
+TEST(WriteFailureE2eTest, ADeviceNameIsWrittenThrough)
+{
+    const std::string options = "[generic]\noutput = NUL\n" + Options(2, 1);
+    CheckE2eCase({"table file NUL", {{"opt.txt", options}}, {"-c", "opt.txt"},
+                  ParsedQuietly(options) + "Creating 1 table(s).\n" + TablesWritten(0), {}});
 }
 
 #endif
