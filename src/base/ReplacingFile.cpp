@@ -339,6 +339,12 @@ void CReplacingFile::Open()
         if (m_fd < 0 && errno == EEXIST && ::unlink(m_temporary.c_str()) == 0) {
             m_fd = ::open(m_temporary.c_str(), flags, 0666);
         }
+        // A folder that takes no new file may still let its files be
+        // written: the file is then written in place, as it always was.
+        if (m_fd < 0 && errno == EACCES && exists) {
+            m_temporary.clear();
+            m_fd = ::open(m_name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        }
     }
     if (m_fd < 0) {
         const int error = errno;
@@ -347,7 +353,7 @@ void CReplacingFile::Open()
         return;
     }
     // The new file keeps the permissions of the one it replaces.
-    if (exists && !throughName) {
+    if (exists && !m_temporary.empty()) {
         ::fchmod(m_fd, existing.st_mode & 07777);
     }
     m_open = true;

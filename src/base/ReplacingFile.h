@@ -19,9 +19,10 @@
 // A name that is a symbolic link, or anything but a regular file (a
 // device, a pipe), is written through as it stands, so that the link or
 // device stays what it is; a failed write can then leave the file it leads
-// to partly written. An existing file that could not be opened for
-// writing (read-only, or held by another program on Windows) is refused
-// as the open of it would be.
+// to partly written. An existing file in a folder where no new file may
+// be made is written in place too. An existing file that could not be
+// opened for writing (read-only, or held by another program on Windows) is
+// refused as the open of it would be.
 #pragma once
 
 #include <cstddef>

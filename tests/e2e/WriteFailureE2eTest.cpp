@@ -21,6 +21,7 @@
 
 #ifndef _WIN32
 #include <sys/mount.h>
+#include <unistd.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -147,7 +148,9 @@ TEST(WriteFailureE2eTest, AFileSizeLimitFailsTheWritesPastItAndKeepsEarlierFiles
         ScratchDir dir;
         WriteAll(dir, earlier.files);
         WriteAll(dir, inputs);
-        const CommandResult run = RunExecutable(TINTBROOK_EXE, dir.Path(), args, ChildLimits{c.limit});
+        ChildOptions limited;
+        limited.fileSize = c.limit;
+        const CommandResult run = RunExecutable(TINTBROOK_EXE, dir.Path(), args, limited);
 
         EXPECT_EQ(run.status, 0) << "the program must end normally, not by SIGXFSZ";
         Files expected;
@@ -169,6 +172,53 @@ TEST(WriteFailureE2eTest, AFileSizeLimitFailsTheWritesPastItAndKeepsEarlierFiles
 }
 
 #ifndef _WIN32
+
+// A user who may write the files of a folder but make no new file there
+// still has them replaced, in place as before; a read-only output is
+// refused and kept. Only root can run the program as another user.
+TEST(WriteFailureE2eTest, PermissionsOfOtherUsersDecideAsTheyDidBefore)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can run the program as another user";
+    }
+    constexpr unsigned kNobody = 65534;
+    const struct {
+        const char* name;
+        fs::perms folder;
+        std::string readOnly;
+    } cases[] = {
+        {"a folder that takes no new file", fs::perms(0555), ""},
+        {"a read-only output in a writable folder", fs::perms(0777), "big_2.pcx"},
+    };
+    const Files images = {{"big.pcx", Image(20000, 1)}, {"small.pcx", Image(30, 2)}};
+    const std::vector<std::string> args = ImageArgs({"big.pcx", "small.pcx"});
+    Files earlierInputs = images;
+    earlierInputs["opt.txt"] = Options(30, 4);
+    Files inputs = images;
+    inputs["opt.txt"] = Options(2, 4);
+    const CleanRun earlier = RunClean(earlierInputs, args);
+    const CleanRun clean = RunClean(inputs, args);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        WriteAll(dir, earlier.files);
+        WriteAll(dir, inputs);
+        for (const auto& [name, content] : earlier.files) {
+            fs::permissions(dir.PathOf(name), name == c.readOnly ? fs::perms(0444) : fs::perms(0666));
+        }
+        fs::permissions(dir.Path(), c.folder);
+        ChildOptions asNobody;
+        asNobody.user = kNobody;
+        const CommandResult run = RunExecutable(TINTBROOK_EXE, dir.Path(), args, asNobody);
+
+        EXPECT_EQ(run.output, clean.output + ImageFailures(c.readOnly.empty() ? 0 : 1));
+        Files expected = clean.files;
+        if (!c.readOnly.empty()) {
+            expected[c.readOnly] = earlier.files.at(c.readOnly);
+        }
+        EXPECT_TRUE(dir.Files() == expected) << "the files differ";
+    }
+}
 
 /// A small tmpfs mounted in a scratch folder for its lifetime.
 class CSmallFileSystem {

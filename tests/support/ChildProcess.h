@@ -17,16 +17,19 @@ struct ChildResult {
     std::string startError;     ///< Why it could not be started, when it could not.
 };
 
-/// Limits the child runs under.
-struct ChildLimits {
+/// How the child runs.
+struct ChildOptions {
     /// The largest file it may write, in bytes (RLIMIT_FSIZE); POSIX only.
     std::optional<std::uint64_t> fileSize;
+    /// The user (and group) id it runs as; POSIX only, and only a test
+    /// that runs as root can give one.
+    std::optional<unsigned> user;
 };
 
 /// Runs `words[0]` with the arguments `words[1...]` in `folder` and waits
 /// for it to end. REQUIRES: `words` is not empty.
 ChildResult RunChildProcess(const std::string& folder, const std::vector<std::string>& words,
-                            const ChildLimits& limits = {});
+                            const ChildOptions& options = {});
 
 #ifndef _WIN32
 /// A child that runs while the test watches it, printing to nowhere, for

@@ -22,13 +22,17 @@ std::vector<char*> ArgumentVector(std::vector<std::string>& words)
 }
 
 // In the child, after fork: only calls that are safe there.
-[[noreturn]] void ExecInFolder(const std::string& folder, char* const* argv, const ChildLimits& limits)
+[[noreturn]] void ExecInFolder(const std::string& folder, char* const* argv, const ChildOptions& options)
 {
-    if (limits.fileSize) {
-        const rlimit limit{static_cast<rlim_t>(*limits.fileSize), static_cast<rlim_t>(*limits.fileSize)};
+    if (options.fileSize) {
+        const rlimit limit{static_cast<rlim_t>(*options.fileSize), static_cast<rlim_t>(*options.fileSize)};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             ::_exit(126);
         }
+    }
+    if (options.user && (::setgid(static_cast<gid_t>(*options.user)) != 0 ||
+                         ::setuid(static_cast<uid_t>(*options.user)) != 0)) {
+        ::_exit(126);
     }
     if (::chdir(folder.c_str()) == 0) {
         ::execv(argv[0], argv);
@@ -39,7 +43,7 @@ std::vector<char*> ArgumentVector(std::vector<std::string>& words)
 }  // namespace
 
 ChildResult RunChildProcess(const std::string& folder, const std::vector<std::string>& words,
-                            const ChildLimits& limits)
+                            const ChildOptions& options)
 {
     std::vector<std::string> copies = words;
     const std::vector<char*> argv = ArgumentVector(copies);
@@ -57,7 +61,7 @@ ChildResult RunChildProcess(const std::string& folder, const std::vector<std::st
         ::dup2(nothing, STDIN_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        ExecInFolder(folder, argv.data(), limits);
+        ExecInFolder(folder, argv.data(), options);
     }
     ::close(pipeEnds[1]);
     result.started = child > 0;

@@ -77,7 +77,7 @@ std::string CommandLine(const std::vector<std::string>& words)
 
 // The file-size limit is POSIX's; the tests that set one do not run here.
 ChildResult RunChildProcess(const std::string& folder, const std::vector<std::string>& words,
-                            const ChildLimits& /*limits*/)
+                            const ChildOptions& /*options*/)
 {
     ChildResult result;
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};

@@ -19,9 +19,9 @@ struct CommandResult {
 };
 
 /// Runs `executable` in `folder` with `args` and no standard input,
-/// under `limits`.
+/// under `options`.
 CommandResult RunExecutable(const std::string& executable, const std::string& folder,
-                            const std::vector<std::string>& args, const ChildLimits& limits = {});
+                            const std::vector<std::string>& args, const ChildOptions& options = {});
 
 /// Runs the option-file checker, tintbrook-check, in `folder` with `args`.
 CommandResult RunChecker(const std::string& folder, const std::vector<std::string>& args);
