@@ -2,8 +2,10 @@
 """Runs the benchmark's workloads and prints one table.
 
 For each workload, in the same run: Tintbrook and the floor (a program that
-writes each input unchanged under every output name, or `cat` of the
-expected table file) in turns, and for the image workloads also the plain
+writes each input unchanged under every output name, each file through a
+temporary file renamed into place as Tintbrook writes, or `cat` of the
+expected table file) in turns, for the image workloads also the direct floor
+(each file written straight under its name, the cheapest way there is), and for the image workloads also the plain
 loop (a fused decode, remap and encode loop, one write per file), Tintbrook
 held to one CPU and to two by taskset, and the floor split over one process
 per CPU, in those turns; then the same job done with Pillow, in one process
@@ -139,6 +141,7 @@ class ImageTimes:
     def __init__(self):
         self.tb, self.tb1, self.tb2 = Measure(), Measure(), Measure()
         self.floor, self.par_floor, self.plain = Measure(), Measure(), Measure()
+        self.direct_floor = Measure()
         self.pillow, self.pool = Measure(), Measure()
 
 
@@ -152,13 +155,14 @@ def image_workload(tools, cwd, images, tables, runs, pillow_runs):
     tb_command = [tools.tintbrook, "-c", "options.ini"] + sum((["-a", i] for i in images), [])
     commands = {
         "floor": ([tools.floor, str(tables)] + images, t.floor, "floor.log"),
+        "direct_floor": ([tools.floor, "--in-place", str(tables)] + images, t.direct_floor, "floor.log"),
         "par_floor": (None, t.par_floor, None),
         "tb": (tb_command, t.tb, "tintbrook.log"),
         "tb1": (["taskset", "-c", "0"] + tb_command, t.tb1, "tintbrook.log"),
         "tb2": (["taskset", "-c", "0,1"] + tb_command, t.tb2, "tintbrook.log"),
         "plain": ([tools.plain, "tables.bin"] + images, t.plain, "plain.log"),
     }
-    order = ["floor", "par_floor", "tb", "tb1", "tb2", "plain"]
+    order = ["floor", "par_floor", "tb", "tb1", "tb2", "plain", "direct_floor"]
     notes = []
     clean(cwd)
     run_timed(commands["floor"][0], cwd, "floor.log")
@@ -173,7 +177,7 @@ def image_workload(tools, cwd, images, tables, runs, pillow_runs):
             if program == "tb":
                 notes = [check(tools, cwd, ["text", "expected.txt", "recolor.txt"]),
                          check(tools, cwd, ["images", "tables.bin"] + images)]
-            elif rep == 0 and program != "floor":
+            elif rep == 0 and program not in ("floor", "direct_floor"):
                 check(tools, cwd, ["images", "tables.bin"] + images)
     for _ in range(pillow_runs):
         clean(cwd)
@@ -285,7 +289,7 @@ def main():
     notes = []
     mib = 1048576.0
 
-    def row(name, tb, floor=None, plain=None, pillow=None, targets=()):
+    def row(name, tb, floor=None, plain=None, pillow=None, targets=(), direct_floor=None):
         """`targets`: (label, value, limit, at most) tuples; the row's result
         lists the labels of those missed."""
         ratio = tb.median() / floor.median() if floor else None
@@ -296,6 +300,7 @@ def main():
         target_text = ", ".join("%s %s %g" % (label, "<=" if at_most else ">=", limit)
                                 for label, _, limit, at_most in targets)
         rows.append((name, fmt(tb.median()), fmt(floor.median() if floor else None),
+                     fmt(direct_floor.median() if direct_floor else None),
                      fmt(plain.median() if plain else None), fmt(pillow.median() if pillow and pillow.median() else None, "%.2f"),
                      fmt(ratio, "%.2f"), fmt(to_plain, "%.2f"), fmt(speedup, "%.1f"), fmt(tb.peak_mib(), "%.1f"),
                      target_text, "" if not targets else ("met" if not missed else "MISSED " + ", ".join(missed))))
@@ -313,7 +318,7 @@ def main():
         if pillow_limit is not None and t.pillow.median() is not None:
             targets.append(("Pillow/TB", t.pillow.median() / t.tb1.median(), pillow_limit, False))
         targets.append(("MiB", t.tb1.peak_mib(), memory_limit, True))
-        row(name, t.tb1, t.floor, t.plain, t.pillow, targets)
+        row(name, t.tb1, t.floor, t.plain, t.pillow, targets, t.direct_floor)
 
     def core_row(name, folder, t, speedup_limit=None, pool_limit=None, floor_limit=None):
         """Every CPU against one and two, the parallel floor and the Pillow
@@ -380,7 +385,7 @@ def main():
         w2 = os.path.join(work, "w2")
         t, w2_notes = image_workload(tools, w2, images_of(w2), 20, args.runs, args.pillow_runs)
         row("W2 1000 x 64x64, 20 tables", t.tb1, t.floor, t.plain, t.pillow,
-            [("TB/floor", t.tb1.median() / t.floor.median(), 1.3, True)])
+            [("TB/floor", t.tb1.median() / t.floor.median(), 1.3, True)], t.direct_floor)
         core_row("W2 1000 x 64x64, 20 tables", w2, t, 3, 4)
         notes += w2_notes
     if "W3" in only:
@@ -437,10 +442,12 @@ def main():
     print("Tintbrook benchmark: nproc %s, %d CPUs to run on, median of %d runs (Pillow %d), work folder %s" %
           (nproc, CPUS, args.runs, args.pillow_runs, work))
     if rows:
-        print("Image workloads: Tintbrook on one CPU (taskset -c 0), the floor, the plain loop and Pillow in one")
-        print("process, memory target 3 x the largest image file + 16 MiB. Table workloads: Tintbrook as it runs.")
-        print_table(("Workload", "Tintbrook s", "Floor s", "Plain s", "Pillow s", "TB/floor", "TB/plain", "Pillow/TB",
-                     "TB peak MiB", "Target", "Result"), rows, (0, 9, 10))
+        print("Image workloads: Tintbrook on one CPU (taskset -c 0), the floor (writing as Tintbrook does, through")
+        print("a temporary file renamed into place), the direct floor (straight under each name), the plain loop")
+        print("and Pillow in one process, memory target 3 x the largest image file + 16 MiB. Table workloads:")
+        print("Tintbrook as it runs.")
+        print_table(("Workload", "Tintbrook s", "Floor s", "Direct floor s", "Plain s", "Pillow s", "TB/floor",
+                     "TB/plain", "Pillow/TB", "TB peak MiB", "Target", "Result"), rows, (0, 10, 11))
         print()
     if core_rows:
         print("The cores: Tintbrook on every CPU, on 1 (taskset -c 0) and on 2 (taskset -c 0,1); the copy floor")

@@ -7,6 +7,7 @@
 #include "app/RemapJob.h"
 #include "app/RemapOutput.h"
 #include "base/Console.h"
+#include "base/ReplacingFile.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ int Run(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    IgnoreFileSizeSignal();
     // A job can ask for more than the machine has (a combine of many large
     // options multiplies its tables); the run then ends with a message
     // instead of a crash.

@@ -20,11 +20,24 @@ struct ImageStepTask {
     std::uint32_t endTable = 0;
 };
 
-/// Returns the images grouped by the files their outputs land on: two
-/// images are grouped when their names reach the same file (an image named
-/// twice, "a.pcx" and "./a.pcx"), as their output names then do too.
-/// Groups hold ascending image positions and are ordered by their first.
-std::vector<std::vector<std::uint32_t>> SameOutputGroups(const std::vector<CPcxImage>& images);
+/// Images grouped by the files their outputs land on, for the pairs that
+/// write one file to run in the order of the single-threaded run.
+struct OutputGroups {
+    /// Ascending image positions, ordered by their first.
+    std::vector<std::vector<std::uint32_t>> groups;
+    /// True when outputs of different table numbers meet (a link a_3.pcx
+    /// to b_5.pcx, or to a_5.pcx): each group's tables must then stay in one
+    /// run, so that its pairs keep their order.
+    bool acrossTables = false;
+};
+
+/// Returns the images of a job of `tableCount` tables grouped by the files
+/// their outputs land on: two images are grouped when their names reach
+/// the same file (an image named twice, "a.pcx" and "./a.pcx"), when their
+/// outputs' folder names reach one folder with the same stem ("sub/../a.pcx"),
+/// and when a symbolic link at an output name leads to another output, or
+/// to the file another such link leads to.
+OutputGroups SameOutputGroups(const std::vector<CPcxImage>& images, std::uint32_t tableCount);
 
 /// Returns the tasks for `groups` and `tableCount` tables, each group's
 /// tables cut into `runs` runs of nearly equal length (1 to tableCount),

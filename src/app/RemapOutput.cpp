@@ -1,12 +1,12 @@
 #include "app/RemapOutput.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "app/ImageStepTasks.h"
 #include "app/OrderedTasks.h"
 #include "base/Console.h"
 #include "base/CpuCount.h"
+#include "base/ReplacingFileStream.h"
 #include "options/GenericOption.h"
 #include "options/ReplaceOption.h"
 #include "pcx/ImageRecolor.h"
@@ -42,16 +42,14 @@ int CRemapOutput::WriteTables()
 int CRemapOutput::WriteTables(unsigned cpus)
 {
     const std::string fileName = TableFileName();
-    // Binary, because the lines carry their own CR LF ends.
-    std::ofstream file(fileName, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (file.is_open()) {
-        WriteTableText(file);
-        file.close();
-        // The file is never removed on failure: the name may be a device.
-        if (file.fail()) {
-            PrintError("Cannot write output file " + fileName + "!");
-        } else {
+    // Bytes as they are, because the lines carry their own CR LF ends.
+    CReplacingFileStream file(fileName);
+    if (file.IsOpen()) {
+        WriteTableText(file.Stream());
+        if (file.Commit()) {
             PrintLine("Tables written successfully.");
+        } else {
+            PrintError("Cannot write output file " + fileName + "!");
         }
     } else {
         PrintError("Cannot open output file " + fileName + "!");
@@ -105,8 +103,10 @@ void CRemapOutput::ApplyTables(unsigned cpus)
         }
         return;
     }
-    const std::vector<std::vector<std::uint32_t>> groups = SameOutputGroups(m_images);
-    const std::uint32_t runsPerGroup = TableRunsPerGroup(workers, groups.size(), tableCount);
+    const OutputGroups grouping = SameOutputGroups(m_images, tableCount);
+    const std::vector<std::vector<std::uint32_t>>& groups = grouping.groups;
+    const std::uint32_t runsPerGroup =
+        grouping.acrossTables ? 1 : TableRunsPerGroup(workers, groups.size(), tableCount);
     const std::vector<ImageStepTask> tasks = SplitImageStep(groups, tableCount, runsPerGroup);
     std::vector<std::uint64_t> firstSteps;
     firstSteps.reserve(tasks.size());

@@ -1,11 +1,13 @@
 // Writes the palette files of both built-in palettes into a folder; the
-// build runs it, and the install rules install what it wrote.
+// build runs it, and the install rules install what it wrote. Each file
+// takes its name only when whole, so that a stopped build never leaves a
+// partial file that looks up to date.
 //
 //   tintbrook-palette-files FOLDER
 
-#include <fstream>
 #include <iostream>
 
+#include "base/ReplacingFile.h"
 #include "palettefiles/PaletteFiles.h"
 
 int main(int argc, char* argv[])
@@ -14,14 +16,13 @@ int main(int argc, char* argv[])
         std::cerr << "usage: tintbrook-palette-files FOLDER\n";
         return 2;
     }
+    IgnoreFileSizeSignal();
     const std::string folder = argv[1];
     for (const PaletteFile& file : AllPaletteFiles()) {
-        const std::string path = folder + "/" + file.name;
-        std::ofstream out(path, std::ios::out | std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
-        out.close();
-        if (out.fail()) {
-            std::cerr << "tintbrook-palette-files: cannot write " << path << '\n';
+        CReplacingFile out(folder + "/" + file.name);
+        if (!out.Write(file.bytes.data(), file.bytes.size()) || !out.Commit()) {
+            std::cerr << "tintbrook-palette-files: cannot write " << out.Failure()->name << ": "
+                      << out.Failure()->reason << '\n';
             return 1;
         }
     }

@@ -80,7 +80,7 @@ WriteOutcome CImageRecolor::Write(std::uint32_t tableIndex)
     const std::string outputName = m_image.OutputName(tableIndex);
     if (m_plan.Refuses(map)) {
         ReportMissingColors(outputName, map.paletteKind);
-        return {WriteOutcome::Kind::Refused, 0};
+        return {WriteOutcome::Kind::Refused, ""};
     }
     return WriteOutputFile(outputName, [&](const PieceSink& sink) { m_plan.WriteFile(map, sink); });
 }

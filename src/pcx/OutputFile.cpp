@@ -1,29 +1,15 @@
 #include "pcx/OutputFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "base/Console.h"
-#include "base/NativePath.h"
+#include "base/ReplacingFile.h"
 
 namespace {
 
 const char* PaletteWord(PaletteKind kind)
 {
     return kind == PaletteKind::Dos ? "dos" : "win";
-}
-
-// Removes what a failed write left behind, but never a device or a link.
-void RemovePartialFile(const std::string& name)
-{
-    std::error_code error;
-    const std::filesystem::path path = NativePath(name);
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
-        std::filesystem::remove(path, error);
-    }
 }
 
 }  // namespace
@@ -36,39 +22,24 @@ void HandOverInPieces(const std::uint8_t* bytes, std::size_t size, const PieceSi
     }
 }
 
-// An unbuffered C stream gives each piece to the system at once, where a
-// file stream's buffer would cut it into pieces of its own size (4 KB
-// under WebAssembly, a call each). "could write image file." lacks its
+// Each piece goes to the system at once, where a file stream's buffer
+// would cut it into pieces of its own size (4 KB under WebAssembly, a call
+// each). The file takes the place of the name only when whole, so a failed
+// write leaves the name as it was. "could write image file." lacks its
 // "not" but stays as it is: scripts match the text (docs/HACKING.md).
 WriteOutcome WriteOutputFile(const std::string& outputName, const std::function<void(const PieceSink&)>& write)
 {
-    errno = 0;
-    std::FILE* file = std::fopen(outputName.c_str(), "wb");
-    if (file == nullptr) {
-        const int error = errno;
+    CReplacingFile file(outputName);
+    bool written = file.IsOpen();
+    if (written) {
+        write([&](const std::uint8_t* bytes, std::size_t size) { written = written && file.Write(bytes, size); });
+        written = written && file.Commit();
+    }
+    if (!written) {
         PrintError("could write image file.");
-        return {WriteOutcome::Kind::Failed, error};
+        return {WriteOutcome::Kind::Failed, file.Failure() ? file.Failure()->reason : ""};
     }
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    bool written = true;
-    int error = 0;
-    write([&](const std::uint8_t* bytes, std::size_t size) {
-        if (written && std::fwrite(bytes, 1, size, file) != size) {
-            written = false;
-            error = errno;
-        }
-    });
-    errno = 0;
-    const bool closed = std::fclose(file) == 0;
-    if (written && !closed) {
-        error = errno;
-    }
-    if (!closed || !written) {
-        PrintError("could write image file.");
-        RemovePartialFile(outputName);
-        return {WriteOutcome::Kind::Failed, error};
-    }
-    return {WriteOutcome::Kind::Written, 0};
+    return {WriteOutcome::Kind::Written, ""};
 }
 
 // A pair is refused before its file is opened, so an existing file of that

@@ -27,8 +27,8 @@ void HandOverInPieces(const std::uint8_t* bytes, std::size_t size, const PieceSi
 
 /// Writes the file `outputName` from the pieces that `write` hands to its
 /// sink, in order. A failure prints "Error: could write image file." and
-/// leaves no partial file. The outcome keeps the system's error number of
-/// the first failure.
+/// leaves the name as it was (see CReplacingFile). The outcome keeps the
+/// system's reason for the first failure.
 WriteOutcome WriteOutputFile(const std::string& outputName, const std::function<void(const PieceSink&)>& write);
 
 /// Prints the line of a pair that is not written because the image uses

@@ -210,7 +210,7 @@ WriteOutcome CPcxImage::WriteRecolored(std::uint32_t tableIndex, const CRemapTab
     std::vector<std::uint8_t> file(m_header);
     if (!RecolorData(table, file)) {
         ReportMissingColors(OutputName(tableIndex), table.m_paletteKind);
-        return {WriteOutcome::Kind::Refused, 0};
+        return {WriteOutcome::Kind::Refused, ""};
     }
     const PaletteBlock& palette = GetPaletteBlock(table.m_paletteKind);
     file.insert(file.end(), palette.begin(), palette.end());

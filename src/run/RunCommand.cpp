@@ -14,6 +14,7 @@
 #include "base/CpuCount.h"
 #include "base/FileType.h"
 #include "base/NativePath.h"
+#include "base/ReplacingFileStream.h"
 #include "check/Findings.h"
 #include "check/ImageCheck.h"
 #include "check/OptionFileCheck.h"
@@ -145,35 +146,18 @@ bool MakeOutputFolder(const std::string& folder, std::ostream& err)
     return true;
 }
 
-// Removes what a failed write left, but never a device or a link, as the
-// program does with its images.
-void RemovePartialFile(const std::string& name)
-{
-    std::error_code error;
-    const fs::path path = NativePath(name);
-    if (fs::is_regular_file(fs::symlink_status(path, error))) {
-        fs::remove(path, error);
-    }
-}
-
-// Writes the table file as the program does (binary: the lines carry their
-// own CR LF ends). Returns the outcome with the system's error number.
+// Writes the table file as the program does, through a file that takes
+// the name only when whole. Returns the outcome with the system's reason.
 WriteOutcome WriteTableFile(CRemapOutput& output, const std::string& name)
 {
-    errno = 0;
-    std::ofstream file(name, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) {
-        return {WriteOutcome::Kind::Failed, errno};
+    CReplacingFileStream file(name);
+    if (file.IsOpen()) {
+        output.WriteTableText(file.Stream());
+        if (file.Commit()) {
+            return {WriteOutcome::Kind::Written, ""};
+        }
     }
-    output.WriteTableText(file);
-    const int writeError = file.fail() ? errno : 0;
-    file.close();
-    if (file.fail()) {
-        const int error = writeError != 0 ? writeError : errno;
-        RemovePartialFile(name);
-        return {WriteOutcome::Kind::Failed, error};
-    }
-    return {WriteOutcome::Kind::Written, 0};
+    return {WriteOutcome::Kind::Failed, file.Failure() ? file.Failure()->reason : ""};
 }
 
 void ApplyTablesWithProgress(CRemapOutput& output, unsigned workers, const ProgressSettings& progress,
@@ -210,7 +194,7 @@ bool ReportOutcomes(const OutputFiles& files, const WriteOutcome& table, const s
             }
             break;
         case WriteOutcome::Kind::Failed:
-            PrintFileError(err, name, std::string("cannot write ") + what + ": " + Reason(outcome.error));
+            PrintFileError(err, name, std::string("cannot write ") + what + ": " + (outcome.reason.empty() ? std::string("the system gave no reason") : outcome.reason));
             break;
         case WriteOutcome::Kind::Refused:
             PrintFileError(err, name, "not written: the image uses colours that the table's palette lacks");

@@ -3,7 +3,6 @@
 // replaces an input and replaces other files only with -f, and says by its
 // exit status whether every output was written: 0 yes, 1 no, 2 usage error.
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -17,9 +16,10 @@
 #include <unistd.h>
 #endif
 
+#include "base/ReplacingFile.h"
+#include "pcx/VersionText.h"
 #include "run/RunArguments.h"
 #include "run/RunCommand.h"
-#include "pcx/VersionText.h"
 #include "run/Wildcards.h"
 
 namespace {
@@ -62,11 +62,7 @@ int Run(RunArguments arguments)
 
 int main(int argc, char* argv[])
 {
-#ifdef SIGXFSZ
-    // Past a file-size limit a write then fails with EFBIG, which is
-    // reported like any failed write, instead of ending the process.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    IgnoreFileSizeSignal();
     const RunArguments arguments = ParseRunArguments(argc, argv);
     if (!arguments.error.empty()) {
         std::cerr << "tintbrook-run: error: " << arguments.error << "\nTry 'tintbrook-run --help'.\n";

@@ -4,6 +4,8 @@
 // runner.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,13 +19,46 @@ struct ChildResult {
     std::string startError;     ///< Why it could not be started, when it could not.
 };
 
+/// How the child runs.
+struct ChildOptions {
+    /// The largest file it may write, in bytes (RLIMIT_FSIZE); POSIX only.
+    std::optional<std::uint64_t> fileSize;
+    /// The user (and group) id it runs as; POSIX only, and only a test
+    /// that runs as root can give one.
+    std::optional<unsigned> user;
+};
+
 /// Runs `words[0]` with the arguments `words[1...]` in `folder` and waits
 /// for it to end. REQUIRES: `words` is not empty.
-ChildResult RunChildProcess(const std::string& folder, const std::vector<std::string>& words);
+ChildResult RunChildProcess(const std::string& folder, const std::vector<std::string>& words,
+                            const ChildOptions& options = {});
 
 #ifndef _WIN32
 /// Runs `words` as RunChildProcess does, but with standard error on a new
 /// pseudo-terminal (standard output goes nowhere); `output` holds what the
 /// terminal received.
 ChildResult RunChildWithTerminal(const std::string& folder, const std::vector<std::string>& words);
+
+/// A child that runs while the test watches it, printing to nowhere, for
+/// tests that stop a run at a moment of their choosing; POSIX only.
+class CRunningChild {
+public:
+    /// Starts `words` in `folder` as RunChildProcess does.
+    CRunningChild(const std::string& folder, const std::vector<std::string>& words);
+    /// Kills the child if it still runs, and waits for it.
+    ~CRunningChild();
+    CRunningChild(const CRunningChild&) = delete;
+    CRunningChild& operator=(const CRunningChild&) = delete;
+
+    /// Returns true iff the child has ended (it is then waited for).
+    bool HasEnded();
+    /// Ends the child by SIGKILL and waits for it. Returns true iff the
+    /// signal ended it, false when it had ended on its own before.
+    bool Kill();
+
+private:
+    int m_pid = -1;
+    bool m_ended = false;
+    bool m_killed = false;
+};
 #endif

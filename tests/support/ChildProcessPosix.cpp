@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,14 +43,34 @@ void WaitFor(pid_t child, ChildResult& result)
     }
 }
 
+// In the child, after fork: only calls that are safe there.
+[[noreturn]] void ExecInFolder(const std::string& folder, char* const* argv, const ChildOptions& options)
+{
+    if (options.fileSize) {
+        const rlimit limit{static_cast<rlim_t>(*options.fileSize), static_cast<rlim_t>(*options.fileSize)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            ::_exit(126);
+        }
+    }
+    if (options.user && (::setgid(static_cast<gid_t>(*options.user)) != 0 ||
+                         ::setuid(static_cast<uid_t>(*options.user)) != 0)) {
+        ::_exit(126);
+    }
+    if (::chdir(folder.c_str()) == 0) {
+        ::execv(argv[0], argv);
+    }
+    ::_exit(127);
+}
+
 }  // namespace
 
 // Standard error goes to an unnamed temporary file rather than a second
 // pipe, so that a child that fills one stream never waits on the other.
-ChildResult RunChildProcess(const std::string& folder, const std::vector<std::string>& words)
+ChildResult RunChildProcess(const std::string& folder, const std::vector<std::string>& words,
+                            const ChildOptions& options)
 {
     std::vector<std::string> copies = words;
-    std::vector<char*> argv = ArgumentVector(copies);
+    const std::vector<char*> argv = ArgumentVector(copies);
 
     ChildResult result;
     std::FILE* errors = std::tmpfile();
@@ -69,10 +91,7 @@ ChildResult RunChildProcess(const std::string& folder, const std::vector<std::st
         ::dup2(nothing, STDIN_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        if (::chdir(folder.c_str()) == 0) {
-            ::execv(argv[0], argv.data());
-        }
-        ::_exit(127);
+        ExecInFolder(folder, argv.data(), options);
     }
     ::close(pipeEnds[1]);
     result.started = child > 0;
@@ -123,4 +142,45 @@ ChildResult RunChildWithTerminal(const std::string& folder, const std::vector<st
     ::close(master);
     WaitFor(child, result);
     return result;
+}
+
+CRunningChild::CRunningChild(const std::string& folder, const std::vector<std::string>& words)
+{
+    std::vector<std::string> copies = words;
+    const std::vector<char*> argv = ArgumentVector(copies);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        const int nothing = ::open("/dev/null", O_RDWR);
+        ::dup2(nothing, STDIN_FILENO);
+        ::dup2(nothing, STDOUT_FILENO);
+        ExecInFolder(folder, argv.data(), {});
+    }
+    m_ended = m_pid < 0;
+}
+
+CRunningChild::~CRunningChild()
+{
+    Kill();
+}
+
+bool CRunningChild::HasEnded()
+{
+    int status = 0;
+    if (!m_ended && ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_ended = true;
+    }
+    return m_ended;
+}
+
+bool CRunningChild::Kill()
+{
+    if (m_ended) {
+        return m_killed;
+    }
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_ended = true;
+    m_killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return m_killed;
 }

@@ -101,7 +101,9 @@ std::string ReadBack(HANDLE file)
 
 }  // namespace
 
-ChildResult RunChildProcess(const std::string& folder, const std::vector<std::string>& words)
+// The file-size limit is POSIX's; the tests that set one do not run here.
+ChildResult RunChildProcess(const std::string& folder, const std::vector<std::string>& words,
+                            const ChildOptions& /*options*/)
 {
     ChildResult result;
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};

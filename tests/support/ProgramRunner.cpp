@@ -35,11 +35,11 @@ std::string WithPlatformLineEndsRemoved(const std::string& output)
 }  // namespace
 
 CommandResult RunExecutable(const std::string& executable, const std::string& folder,
-                            const std::vector<std::string>& args)
+                            const std::vector<std::string>& args, const ChildOptions& options)
 {
     std::vector<std::string> words{executable};
     words.insert(words.end(), args.begin(), args.end());
-    const ChildResult result = RunChildProcess(folder, words);
+    const ChildResult result = RunChildProcess(folder, words, options);
     EXPECT_TRUE(result.started) << "cannot start " << executable << ": " << result.startError;
     return {WithPlatformLineEndsRemoved(result.output), result.exitedNormally ? result.exitStatus : -1,
             WithPlatformLineEndsRemoved(result.errorOutput)};

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
+
 /// The banner line the program prints first in every run.
 extern const char* const kBannerLine;
 
@@ -22,9 +24,9 @@ struct CommandResult {
 std::vector<std::string> TargetCommand(const std::string& program);
 
 /// Runs `executable`, a program of this machine, in `folder` with `args` and
-/// no standard input.
+/// no standard input, under `options`.
 CommandResult RunExecutable(const std::string& executable, const std::string& folder,
-                            const std::vector<std::string>& args);
+                            const std::vector<std::string>& args, const ChildOptions& options = {});
 
 /// Runs `program`, built by this build, as RunExecutable does, through
 /// TargetCommand.

@@ -61,6 +61,12 @@ void PrepareStressJob(const ScratchDir& dir, const std::string& tableFile)
     dir.Write("img3_10.pcx", "old");
     dir.Write("img7_9.pcx", "read only");
     fs::permissions(dir.PathOf("img7_9.pcx"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+#ifndef _WIN32
+    // Outputs that meet through links, at the same table and at another:
+    // the pairs that write them must keep their order.
+    fs::create_symlink("img11_3.pcx", dir.PathOf("img10_3.pcx"));
+    fs::create_symlink("./img13_7.pcx", dir.PathOf("img12_2.pcx"));
+#endif
 }
 
 std::vector<std::string> StressJobArgs(const std::string& prefix, bool fewImages)

@@ -1,9 +1,10 @@
 // A job that puts the image step's workers to the test: many images of
 // both palette kinds and of many sizes, tables of both kinds (so that some
 // pairs are refused for colours the table's palette lacks), one image named
-// three times (twice alike, once through "./"), and outputs that cannot be
-// written or that exist already. The stress tests run it on several
-// workers and demand the single-threaded run's output and files.
+// three times (twice alike, once through "./"), outputs that cannot be
+// written or that exist already, and outputs that meet through links (not
+// on Windows, where links need a privilege). The stress tests run it on
+// several workers and demand the single-threaded run's output and files.
 #pragma once
 
 #include <string>
