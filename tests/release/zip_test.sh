@@ -145,7 +145,8 @@ for args in "${conversions[@]}"; do
   # shellcheck disable=SC2086
   (cd "$work/linux" && "$(dirname "$linux_program")/tintbrook-convert" $args 2>&1 >/dev/null) > "$work/linux.out"
   cmp "$work/windows.out" "$work/linux.out" || fail "the converter's report of $args differs"
-  diff -r "$release/examples" "$work/linux" || fail "files written by tintbrook-convert $args differ"
+  # The option files differ by their line ends only (checked above).
+  diff -r -x "*.txt" "$release/examples" "$work/linux" || fail "files written by tintbrook-convert $args differ"
 done
 echo "converted ${#conversions[@]} times under Wine: reports and files as on Linux"
 echo "ran $count examples from the unpacked $(basename "${zips[0]}"): outputs as on Linux"
