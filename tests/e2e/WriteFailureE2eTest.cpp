@@ -150,7 +150,7 @@ TEST(WriteFailureE2eTest, AFileSizeLimitFailsTheWritesPastItAndKeepsEarlierFiles
         WriteAll(dir, inputs);
         ChildOptions limited;
         limited.fileSize = c.limit;
-        const CommandResult run = RunExecutable(TINTBROOK_EXE, dir.Path(), args, limited);
+        const CommandResult run = RunTargetProgram(TINTBROOK_EXE, dir.Path(), args, limited);
 
         EXPECT_EQ(run.status, 0) << "the program must end normally, not by SIGXFSZ";
         Files expected;
@@ -209,7 +209,7 @@ TEST(WriteFailureE2eTest, PermissionsOfOtherUsersDecideAsTheyDidBefore)
         fs::permissions(dir.Path(), c.folder);
         ChildOptions asNobody;
         asNobody.user = kNobody;
-        const CommandResult run = RunExecutable(TINTBROOK_EXE, dir.Path(), args, asNobody);
+        const CommandResult run = RunTargetProgram(TINTBROOK_EXE, dir.Path(), args, asNobody);
 
         EXPECT_EQ(run.output, clean.output + ImageFailures(c.readOnly.empty() ? 0 : 1));
         Files expected = clean.files;
@@ -346,7 +346,7 @@ TEST(WriteFailureE2eTest, AKilledRunLeavesOnlyWholeFilesAndTheNextRunCleansUp)
             SCOPED_TRACE(std::string(moment.name) + (oneCpu ? ", one CPU" : ", all CPUs"));
             ScratchDir dir;
             WriteAll(dir, inputs);
-            std::vector<std::string> words = {TINTBROOK_EXE};
+            std::vector<std::string> words = TargetCommand(TINTBROOK_EXE);
             words.insert(words.end(), args.begin(), args.end());
             if (oneCpu) {
                 words.insert(words.begin(), {kTaskset, "-c", "0"});
@@ -460,10 +460,11 @@ TEST(WriteFailureE2eTest, OutputsThatMeetAreWrittenInTheOneCpuOrderOnEveryCpuCou
             std::vector<std::string> words = ImageArgs(c.images);
             CommandResult result;
             if (cpus.empty()) {
-                result = RunExecutable(TINTBROOK_EXE, dir.Path(), words);
+                result = RunTargetProgram(TINTBROOK_EXE, dir.Path(), words);
             } else {
+                const std::vector<std::string> program = TargetCommand(TINTBROOK_EXE);
+                words.insert(words.begin(), program.begin(), program.end());
                 words.insert(words.begin(), cpus.begin(), cpus.end());
-                words.insert(words.begin() + static_cast<std::ptrdiff_t>(cpus.size()), TINTBROOK_EXE);
                 result = RunExecutable(kTaskset, dir.Path(), words);
             }
             for (const auto& [link, target] : c.links) {

@@ -53,12 +53,12 @@ std::vector<std::string> TargetCommand(const std::string& program)
 }
 
 CommandResult RunTargetProgram(const std::string& program, const std::string& folder,
-                               const std::vector<std::string>& args)
+                               const std::vector<std::string>& args, const ChildOptions& options)
 {
     const std::vector<std::string> command = TargetCommand(program);
     std::vector<std::string> rest(command.begin() + 1, command.end());
     rest.insert(rest.end(), args.begin(), args.end());
-    return RunExecutable(command.front(), folder, rest);
+    return RunExecutable(command.front(), folder, rest, options);
 }
 
 CommandResult RunChecker(const std::string& folder, const std::vector<std::string>& args)

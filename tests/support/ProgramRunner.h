@@ -31,7 +31,7 @@ CommandResult RunExecutable(const std::string& executable, const std::string& fo
 /// Runs `program`, built by this build, as RunExecutable does, through
 /// TargetCommand.
 CommandResult RunTargetProgram(const std::string& program, const std::string& folder,
-                               const std::vector<std::string>& args);
+                               const std::vector<std::string>& args, const ChildOptions& options = {});
 
 /// Runs the option-file checker, tintbrook-check, in `folder` with `args`.
 CommandResult RunChecker(const std::string& folder, const std::vector<std::string>& args);
