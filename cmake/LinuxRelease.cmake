@@ -14,6 +14,8 @@ else()
 endif()
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The guide, which the README links as docs/guide.md.
+install(FILES docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES ${TINTBROOK_EXAMPLE_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set(CPACK_PACKAGE_FILE_NAME tintbrook-${PROJECT_VERSION}-linux-${TINTBROOK_RELEASE_ARCH})

@@ -45,7 +45,7 @@ listed=(./bin/tintbrook ./bin/tintbrook-check ./bin/tintbrook-run ./bin/tintbroo
         ./share/man/man1/tintbrook-convert.1.gz ./share/bash-completion/completions/tintbrook-convert
         ./share/bash-completion/completions/tintbrook ./share/bash-completion/completions/tintbrook-check
         ./share/bash-completion/completions/tintbrook-run
-        $doc/README.md $doc/copyright $doc/changelog.gz)
+        $doc/README.md $doc/docs/guide.md $doc/copyright $doc/changelog.gz)
 for file in "${listed[@]}" ./share/tintbrook/palettes/dos.gpl ./share/tintbrook/palettes/win-swatch.pcx \
             $doc/examples/example.txt $doc/examples/truck.pcx $doc/examples/house.pcx; do
   grep -qxF "$file" "$work/contents.txt" || fail "the tarball lacks $file"
