@@ -5,7 +5,8 @@
 'use strict';
 
 const kDebounceMs = 15;
-const kThumbnailFrame = { width: 160, height: 112 };
+// The frame of a thumbnail in the grid, in CSS pixels (.cell .frame).
+const kThumbnailFrame = { width: 156, height: 112 };
 const kZoomLevels = [0.125, 0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16];
 
 const $ = (id) => document.getElementById(id);
@@ -15,6 +16,8 @@ let nextId = 1;
 
 const studio = {
   optionName: 'example.txt',
+  edited: false,       // the option text differs from the file or example it was loaded from
+  goodResult: null,    // the last run that wrote files, shown greyed out while runs write nothing
   images: [],          // [{name, bytes}] in the order of the command line
   imageInfo: new Map(), // name -> {error, thumbnail}
   runTimer: 0,
@@ -182,26 +185,51 @@ function goToLine(line) {
   editor.setSelectionRange(start, start + (lines[line - 1] || '').length);
   editor.scrollTop = Math.max(0, (line - 3) * lineHeight());
   syncScroll();
+  showCaretFinding();
 }
 
-function setOptionFile(name, text) {
+function showOptionName(name) {
   studio.optionName = name;
   $('option-name').textContent = name;
-  editor.value = text;
+}
+
+// Puts a new option file in the editor as one edit of its own, so that
+// Ctrl+Z brings the text before it back. Over edited text it asks first;
+// false when the user said no.
+function setOptionFile(name, text) {
+  if (studio.edited && editor.value !== text &&
+      !confirm('Replace the edited option file ' + studio.optionName + ' with ' + name + '?\n' +
+               '(Ctrl+Z in the editor brings the edited text back.)')) {
+    return false;
+  }
+  showOptionName(name);
+  editHistory.replace(text);
+  editor.focus();
+  editor.scrollTop = 0;
+  studio.edited = false;
   studio.marks = [];
   drawMarks();
   scheduleRun(0);
+  return true;
 }
 
-editor.addEventListener('input', () => {
+function onEdited() {
   studio.editedAt = performance.now();
+  studio.edited = true;
   updateGutter();
   scheduleRun(kDebounceMs);
-});
-editor.addEventListener('scroll', syncScroll);
-for (const type of ['keyup', 'click', 'focus']) {
-  editor.addEventListener(type, showCaretFinding);
 }
+
+const editHistory = new TintbrookEditHistory(editor, onEdited);
+editor.addEventListener('input', onEdited);
+editor.addEventListener('scroll', syncScroll);
+// The line under the editor follows the caret, however it moved.
+document.addEventListener('selectionchange', () => {
+  if (document.activeElement === editor) {
+    showCaretFinding();
+  }
+});
+editor.addEventListener('focus', showCaretFinding);
 editor.addEventListener('keydown', (event) => {
   if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
     event.preventDefault();
@@ -226,6 +254,7 @@ async function startRun() {
   const startedAt = performance.now();
   const editedAt = studio.editedAt || startedAt;
   const optionText = editor.value;
+  TintbrookStore.saveOption(studio.optionName, optionText, studio.edited);
   setStatus('running', 'Running…');
   try {
     const result = await request({ type: 'run', optionName: studio.optionName, optionText });
@@ -242,7 +271,8 @@ async function startRun() {
     studio.last = { optionText, editedAt, startedAt, drawnAt, engineMs: result.engineMs, checkMs: result.checkMs,
                     workerMs: result.workerMs };
     const errors = result.lines.some((line) => line.startsWith('Error: '));
-    setStatus(result.failure ? 'failed' : errors ? 'errors' : 'ready', statusText(result, errors, drawnAt - startedAt));
+    setStatus(result.failure ? 'failed' : errors || result.written.length === 0 ? 'errors' : 'ready',
+              statusText(result, errors, drawnAt - startedAt));
   } catch (error) {
     setStatus('failed', 'The run failed: ' + error.message);
   }
@@ -263,22 +293,39 @@ function statusText(result, errors, ms) {
     return 'The engine stopped (' + result.failure + '); it was restarted. Edit to run again.';
   }
   const written = result.written.length;
+  if (written === 0) {
+    const why = result.lines.find((line) => line.startsWith('Error: '));
+    return 'Nothing written' + (why ? ': ' + why.slice('Error: '.length) : '.') +
+           (studio.goodResult ? ' The pictures greyed out are of the last run that wrote files.' : '');
+  }
   const summary = result.tables.length + ' table(s), ' + written + ' file(s) written, ' + Math.round(ms) + ' ms';
   return (errors ? 'The run reported errors (see the console): ' : 'Done: ') + summary;
 }
 
 function showResult(result) {
   studio.result = result;
-  showConsole(result);
   studio.findings = TintbrookText.readFindings(result.checkLines);
   studio.marks = TintbrookText.lineMarks(result.lines, studio.findings, studio.optionName);
+  showConsole(result);
   drawMarks();
   showFindings(studio.findings, result.checkProblem);
-  showTables(result.tables);
-  showGrid(result);
+  // Where the program wrote nothing, the page shows nothing new: the last
+  // run that wrote files stays, greyed out.
+  const wrote = result.written.length > 0;
+  if (wrote || !studio.goodResult) {
+    showTables(result.tables);
+    showGrid(result);
+  }
+  if (wrote) {
+    studio.goodResult = result;
+  }
+  for (const box of [$('tables'), $('grid')]) {
+    box.classList.toggle('stale', !wrote && studio.goodResult !== null);
+    box.inert = !wrote && studio.goodResult !== null;
+  }
   $('table-file-name').textContent = result.tableFile || 'tables';
   $('download-tables').disabled = !result.tableFile;
-  $('download-zip').disabled = result.written.length === 0;
+  $('download-zip').disabled = !wrote;
 }
 
 function showConsole(result) {
@@ -288,10 +335,12 @@ function showConsole(result) {
     const line = element('div', className);
     const parsing = /^Error: Parsing error at line (\d+)$/.exec(text);
     if (parsing) {
+      const mark = studio.marks.find((candidate) => candidate.programLine === Number(parsing[1]));
+      const cause = mark ? mark.line : Number(parsing[1]);
       const jump = element('button', '', text);
       jump.type = 'button';
-      jump.title = 'Show line ' + parsing[1] + ' in the editor';
-      jump.addEventListener('click', () => goToLine(Number(parsing[1])));
+      jump.title = 'Show its cause, line ' + cause + ', in the editor';
+      jump.addEventListener('click', () => goToLine(cause));
       line.appendChild(jump);
     } else {
       line.textContent = text;
@@ -300,12 +349,6 @@ function showConsole(result) {
   };
   for (const text of result.lines) {
     addLine(text, text.startsWith('Error: ') ? 'line-error' : text.startsWith('Warning: ') ? 'line-warning' : '');
-  }
-  for (const image of studio.images) {
-    const info = studio.imageInfo.get(image.name);
-    if (info && info.error) {
-      addLine('(' + image.name + ' is left out of the run: ' + info.error.replace(/\n/g, ' ') + ')', 'line-note');
-    }
   }
   if (result.failure) {
     addLine('(The engine stopped: ' + result.failure + ')', 'line-error');
@@ -399,10 +442,11 @@ function showTables(tables) {
   });
 }
 
+// The whole thumbnail in its frame: shrunk to fit, or enlarged a whole
+// number of times, so that its pixels stay square.
 function thumbnailNode(thumbnail) {
-  const zoom = Math.max(1, Math.floor(Math.min(kThumbnailFrame.width / thumbnail.width,
-                                               kThumbnailFrame.height / thumbnail.height)));
-  return pictureNode(thumbnail, zoom);
+  const fit = Math.min(kThumbnailFrame.width / thumbnail.width, kThumbnailFrame.height / thumbnail.height);
+  return pictureNode(thumbnail, fit < 1 ? fit : Math.floor(fit));
 }
 
 // `picture` is a thumbnail's place on a sheet of the worker.
@@ -433,6 +477,10 @@ function showGrid(result) {
   const grid = $('grid');
   grid.replaceChildren();
   const usable = studio.images.filter((image) => studio.imageInfo.has(image.name) && !studio.imageInfo.get(image.name).error);
+  if (result.written.length === 0 && studio.images.length > 0) {
+    grid.appendChild(element('p', 'empty', 'Nothing written: see the console.'));
+    return;
+  }
   if (usable.length === 0) {
     grid.appendChild(element('p', 'empty', 'No image to apply the tables to: add PCX images above.'));
   }
@@ -452,6 +500,7 @@ function showGrid(result) {
 
 async function setImages(images) {
   studio.images = images;
+  TintbrookStore.saveImages(images);
   await request({ type: 'images', images: images.map((image) => ({ name: image.name, bytes: image.bytes })) });
   scheduleRun(0);
 }
@@ -465,7 +514,7 @@ function onImages(message) {
     const item = element('li', info.error ? 'rejected' : '');
     item.appendChild(element('span', '', image.name));
     if (info.error) {
-      item.appendChild(element('span', 'reason', info.error.replace(/\n/g, ' ') + ' Left out of the run.'));
+      item.appendChild(element('span', 'reason', info.error.replace(/\n/g, ' ') + ' The program stops at it: remove it to run.'));
     }
     const remove = element('button', '', '×');
     remove.type = 'button';
@@ -486,6 +535,9 @@ async function addFiles(files) {
     if (/\.txt$/i.test(file.name) && files.length === 1) {
       setOptionFile(file.name, new TextDecoder().decode(bytes));
       return;
+    }
+    if (/\.txt$/i.test(file.name)) {
+      continue;
     }
     const same = images.findIndex((image) => image.name === file.name);
     if (same >= 0) {
@@ -634,15 +686,20 @@ async function download(what, name) {
     setStatus('failed', 'Nothing to download: run the program first.');
     return;
   }
-  const url = URL.createObjectURL(new Blob([answer.bytes]));
+  saveBytes(answer.bytes, answer.name);
+}
+
+function saveBytes(bytes, name) {
+  const url = URL.createObjectURL(new Blob([bytes]));
   const link = $('download-link');
   link.href = url;
-  link.download = answer.name;
+  link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
 $('download-tables').addEventListener('click', () => download('file', studio.result.tableFile));
+$('save-option').addEventListener('click', () => saveBytes(new TextEncoder().encode(editor.value), studio.optionName));
 $('download-zip').addEventListener('click', () => download('zip', 'tintbrook-outputs.zip'));
 
 // ---- Start ----------------------------------------------------------------
@@ -659,19 +716,41 @@ async function loadExample(name) {
   setOptionFile(name, new TextDecoder().decode(await fetchBytes('examples/' + name)));
 }
 
-async function start() {
-  const select = $('example-select');
-  for (const name of TintbrookSite.examples) {
-    select.appendChild(new Option(name, name));
-  }
-  select.addEventListener('change', () => loadExample(select.value));
+async function bundledImages() {
   const images = [];
   for (const name of TintbrookSite.images) {
     images.push({ name, bytes: await fetchBytes('examples/' + name) });
   }
-  editor.value = new TextDecoder().decode(await fetchBytes('examples/' + TintbrookSite.examples[0]));
+  return images;
+}
+
+// A first visit opens with the first example on the bundled images; a later
+// one with what the browser kept of the last.
+async function start() {
+  const select = $('example-select');
+  select.appendChild(new Option('Open an example…', ''));
+  for (const name of TintbrookSite.examples) {
+    select.appendChild(new Option(name, name));
+  }
+  select.addEventListener('change', () => {
+    const name = select.value;
+    select.value = '';
+    if (name) {
+      loadExample(name);
+    }
+  });
+  $('clear-images').addEventListener('click', () => setImages([]));
+  const kept = await TintbrookStore.load() || {};
+  if (kept.option) {
+    showOptionName(kept.option.name);
+    editor.value = kept.option.text;
+    studio.edited = kept.option.edited !== false;
+  } else {
+    showOptionName(TintbrookSite.examples[0]);
+    editor.value = new TextDecoder().decode(await fetchBytes('examples/' + TintbrookSite.examples[0]));
+  }
   updateGutter();
-  await setImages(images);
+  await setImages(kept.images || await bundledImages());
 }
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {

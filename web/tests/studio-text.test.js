@@ -19,6 +19,13 @@ test('lines marked for the option file example.txt', () => {
     { check: ['Plan: 1 table in recolor.txt, 0 images, 0 output images', '1 error, 0 warnings.'], marks: [] },
     { lines: ['Error: Parsing error at line 7 ', 'Warning: Parsing error at line 2'], marks: [] },
     { lines: ['Error: Parsing error at line 2'], check: ['example.txt:5: warning: tab'], marks: [[2, 'error'], [5, 'warning']] },
+    // A parsing error is marked at its cause: the checker's error with the
+    // program's reason, else the checker's first error.
+    { lines: ['....Error: color Red not found.', '', 'Error: Parsing error at line 7'],
+      check: ['example.txt:2: error: other', 'example.txt:3: error: color Red not found.', 'example.txt:8: error: stops here'],
+      marks: [[3, 'error'], [2, 'error'], [3, 'error'], [8, 'error']] },
+    { lines: ['Error: Parsing error at line 7'], check: ['other.txt:1: error: x', 'example.txt:4: error: y'],
+      marks: [[4, 'error'], [4, 'error']] },
   ];
   for (const { lines = [], check = [], marks } of cases) {
     assert.deepStrictEqual(text.lineMarks(lines, text.readFindings(check), 'example.txt').map((mark) => [mark.line, mark.severity]),
