@@ -68,6 +68,15 @@
       this.editor.setSelectionRange(0, 0);
     }
 
+    /// Puts `text` in place of the editor's selection, as one step, the
+    /// caret after it.
+    insert(text) {
+      this.push();
+      this.lastKind = null;
+      const { selectionStart, selectionEnd } = this.editor;
+      this.editor.setRangeText(text, selectionStart, selectionEnd, 'end');
+    }
+
     step(undo) {
       const from = undo ? this.undoSteps : this.redoSteps;
       const to = undo ? this.redoSteps : this.undoSteps;

@@ -7,6 +7,9 @@
 const kDebounceMs = 15;
 // The frame of a thumbnail in the grid, in CSS pixels (.cell .frame).
 const kThumbnailFrame = { width: 156, height: 112 };
+// An error line of the program, after the dots of its progress where it
+// stops a line of them; the message follows.
+const kErrorLine = /^\.*Error: (.*)$/;
 const kZoomLevels = [0.125, 0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16];
 
 const $ = (id) => document.getElementById(id);
@@ -27,6 +30,7 @@ const studio = {
   result: null,
   findings: [], // the checker's findings of the last run
   marks: [],
+  palettes: null, // the program's built-in palettes, by kind, from the worker
   // Read by the tests and the benchmark.
   runs: 0,
   last: null,
@@ -42,6 +46,7 @@ function request(message, transfer) {
 worker.onmessage = (event) => {
   const message = event.data;
   if (message.type === 'ready') {
+    studio.palettes = message.palettes;
     if (document.body.dataset.state === 'loading') {
       setStatus('ready', 'Engine ready.');
     }
@@ -270,7 +275,7 @@ async function startRun() {
     studio.runs += 1;
     studio.last = { optionText, editedAt, startedAt, drawnAt, engineMs: result.engineMs, checkMs: result.checkMs,
                     workerMs: result.workerMs };
-    const errors = result.lines.some((line) => line.startsWith('Error: '));
+    const errors = result.lines.some((line) => kErrorLine.test(line));
     setStatus(result.failure ? 'failed' : errors || result.written.length === 0 ? 'errors' : 'ready',
               statusText(result, errors, drawnAt - startedAt));
   } catch (error) {
@@ -294,8 +299,8 @@ function statusText(result, errors, ms) {
   }
   const written = result.written.length;
   if (written === 0) {
-    const why = result.lines.find((line) => line.startsWith('Error: '));
-    return 'Nothing written' + (why ? ': ' + why.slice('Error: '.length) : '.') +
+    const why = result.lines.find((line) => kErrorLine.test(line));
+    return 'Nothing written' + (why ? ': ' + kErrorLine.exec(why)[1] : '.') +
            (studio.goodResult ? ' The pictures greyed out are of the last run that wrote files.' : '');
   }
   const summary = result.tables.length + ' table(s), ' + written + ' file(s) written, ' + Math.round(ms) + ' ms';
@@ -348,7 +353,7 @@ function showConsole(result) {
     box.appendChild(line);
   };
   for (const text of result.lines) {
-    addLine(text, text.startsWith('Error: ') ? 'line-error' : text.startsWith('Warning: ') ? 'line-warning' : '');
+    addLine(text, kErrorLine.test(text) ? 'line-error' : text.startsWith('Warning: ') ? 'line-warning' : '');
   }
   if (result.failure) {
     addLine('(The engine stopped: ' + result.failure + ')', 'line-error');
@@ -596,6 +601,26 @@ function drawViewer() {
   $('toggle-side').setAttribute('aria-pressed', String(!after));
   $('viewer-title').textContent = after ? viewer.name : viewer.image;
   showPixel();
+  showPalette(side.paletteKind);
+}
+
+// Puts `0xNN` for `index` at the editor's caret (after a space where it
+// would run into a word), as one edit, and says where.
+function insertIndex(index) {
+  const before = editor.value.slice(0, editor.selectionStart);
+  const text = (before === '' || /\s$/.test(before) ? '' : ' ') + '0x' + hex(index);
+  editHistory.insert(text);
+  onEdited();
+  $('insert-info').textContent = 'Put 0x' + hex(index) + ' at line ' + caretLine() + ' of the option file.';
+}
+
+const palettePanel = new TintbrookPalettePanel($('palette-grid'), $('palette-title'), $('palette-info'), insertIndex);
+
+function showPalette(kind) {
+  const palettes = studio.palettes;
+  if (palettes && palettes[kind]) {
+    palettePanel.show(palettes[kind], palettes[palettes[kind].otherKind]);
+  }
 }
 
 function showPixel() {
@@ -641,6 +666,24 @@ function toggleSide() {
   drawViewer();
 }
 
+function pixelAt(event) {
+  const side = viewedSide();
+  return side && { x: Math.min(side.width - 1, Math.max(0, Math.floor(event.offsetX / viewer.zoom))),
+                   y: Math.min(side.height - 1, Math.max(0, Math.floor(event.offsetY / viewer.zoom))) };
+}
+
+function cursorIndex() {
+  const side = viewedSide();
+  return side && viewer.cursor ? side.indices[viewer.cursor.y * side.width + viewer.cursor.x] : null;
+}
+
+$('viewer-canvas').addEventListener('click', (event) => {
+  viewer.cursor = pixelAt(event);
+  if (viewer.cursor) {
+    showPixel();
+    insertIndex(cursorIndex());
+  }
+});
 $('viewer-canvas').addEventListener('pointermove', (event) => {
   const side = viewedSide();
   if (side) {
@@ -657,6 +700,9 @@ $('viewer').addEventListener('keydown', (event) => {
   }
   if (event.key === 'b' || event.key === 'B' || event.key === ' ') {
     toggleSide();
+  } else if ((event.key === 'i' || event.key === 'I' || event.key === 'Enter') && event.target.id === 'viewer-box' &&
+             cursorIndex() !== null) {
+    insertIndex(cursorIndex());
   } else if (event.key === '+' || event.key === '=') {
     zoomBy(1);
   } else if (event.key === '-') {

@@ -360,7 +360,7 @@ async function fullImage(bytes) {
   if (!image) {
     return null;
   }
-  return { width: image.width, height: image.height, indices: image.indices,
+  return { width: image.width, height: image.height, indices: image.indices, paletteKind: image.paletteKind,
            palette: Array.from(image.palette), bitmap: await bitmapOf(image) };
 }
 
@@ -404,5 +404,6 @@ self.onmessage = (event) => {
     self.postMessage({ type: 'error', id: message.id, request: message.type, text: String(error && error.message || error) });
   });
 };
-ready().then(() => self.postMessage({ type: 'ready' }), (error) =>
+// The page learns the built-in palettes once, for its palette panel.
+ready().then(() => self.postMessage({ type: 'ready', palettes: [0, 1].map((kind) => state.session.palette(kind)) }), (error) =>
   self.postMessage({ type: 'error', request: 'start', text: String(error && error.message || error) }));

@@ -271,6 +271,9 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
   await t.test('the viewer: keyboard, zoom, the pixel under the pointer, before and after', async () => {
     const expected = decodeWithPillow({ 'house_1.pcx': runNative(
       ['-c', 'example.txt', '-a', 'house.pcx'], Object.assign({}, kInputs, { 'example.txt': Buffer.from(kTyped) })).files['house_1.pcx'] });
+    // The caret at the end of the [color] section's index line.
+    const caret = kTyped.indexOf('\n', kTyped.indexOf('index = '));
+    await page.evaluate((at) => document.querySelector('#option-text').setSelectionRange(at, at), caret);
     await page.focus('#grid .cell[data-image="house.pcx"][data-table="1"]');
     await page.keyboard.press('Enter');
     await page.waitForSelector('#viewer[open]');
@@ -280,6 +283,16 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     await page.mouse.move(box.x + (x + 0.5) * zoom, box.y + (y + 0.5) * zoom);
     const index = Buffer.from(expected['house_1.pcx'].indices, 'base64')[y * expected['house_1.pcx'].width + x];
     assert.match(await page.textContent('#pixel-info'), new RegExp(`^x ${x}, y ${y}: index ${index} \\(0x`));
+    // A click on the pixel, then on a colour of the palette, puts their
+    // indices at the caret; pointing at a colour tells its index in the
+    // other palette.
+    const name = (value) => '0x' + value.toString(16).toUpperCase().padStart(2, '0');
+    await page.mouse.click(box.x + (x + 0.5) * zoom, box.y + (y + 0.5) * zoom);
+    await page.hover('.palette-cell[data-index="200"]');
+    assert.match(await page.textContent('#palette-info'), /^0xC8 \(200\)(, special)?; in the (win|dos) palette: (0x[0-9A-F]{2}|none)$/);
+    await page.click('.palette-cell[data-index="200"]');
+    const inserted = kTyped.slice(0, caret) + ' ' + name(index) + ' 0xC8' + kTyped.slice(caret);
+    await waitForRunOf(page, inserted);
     await page.screenshot({ path: path.join(kScreenshotDir, 'studio-viewer.png') });
     assert.strictEqual(await page.textContent('#viewer-title'), 'house_1.pcx');
     await page.keyboard.press('b');
@@ -288,6 +301,11 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     assert.ok(parseFloat(await page.textContent('#zoom-level')) > zoom);
     await page.keyboard.press('Escape');
     assert.strictEqual(await page.$('#viewer[open]'), null);
+    // Each insertion is an edit of its own.
+    await page.focus('#option-text');
+    await page.keyboard.press('Control+Z');
+    await page.keyboard.press('Control+Z');
+    await waitForRunOf(page, kTyped);
   });
 
   await t.test('an uncompressed image is drawn, before and after, as the program writes it', async () => {
