@@ -13,6 +13,9 @@
   // for an image or the command line.
   const kFinding = /^(.+?)(?::(\d+))?: (error|warning|note): (.*)$/;
   const kRecordStart = '-1 * 257 ';
+  // A line of the checker's plan: an output image and the pixels that its
+  // table changes in it.
+  const kRecoloured = /^    (.+?)(?: \((?:dos|win) palette\))?: (\d+) pixels? recoloured(?:, .*)?$/;
 
   function baseName(path) {
     return path.slice(path.lastIndexOf('/') + 1);
@@ -67,6 +70,19 @@
     return marks.filter((mark) => mark.line >= 1);
   }
 
+  /// How many pixels each output image of the checker's plan in `lines`
+  /// has recoloured: a Map from the output's name to the count.
+  function readRecoloured(lines) {
+    const counts = new Map();
+    for (const text of lines) {
+      const line = kRecoloured.exec(text);
+      if (line) {
+        counts.set(line[1], Number(line[2]));
+      }
+    }
+    return counts;
+  }
+
   /// The tables of a table file's text: [{comments, entries}], entries being
   /// the 256 new indices of the record line.
   function readTables(text) {
@@ -95,7 +111,8 @@
     return pairs;
   }
 
-  const api = { readFindings: readFindings, lineMarks: lineMarks, readTables: readTables, changedPairs: changedPairs };
+  const api = { readFindings: readFindings, lineMarks: lineMarks, readRecoloured: readRecoloured, readTables: readTables,
+                changedPairs: changedPairs };
   if (typeof module === 'object' && module.exports) {
     module.exports = api;
   } else {

@@ -318,7 +318,7 @@ function showResult(result) {
   // run that wrote files stays, greyed out.
   const wrote = result.written.length > 0;
   if (wrote || !studio.goodResult) {
-    showTables(result.tables);
+    showTables(result.tables, recolouredByTable(result));
     showGrid(result);
   }
   if (wrote) {
@@ -424,7 +424,15 @@ function pairText(table) {
   return table.pairs.map(([from, to]) => hex(from) + '→' + hex(to)).join(' ');
 }
 
-function showTables(tables) {
+// For each table, the images and how many of their pixels it recolours, as
+// the checker's plan counts them: [[{image, count}]].
+function recolouredByTable(result) {
+  const counts = TintbrookText.readRecoloured(result.checkLines);
+  return result.tables.map((_, table) => result.cells.filter((cell) => cell.table === table && counts.has(cell.name))
+    .map((cell) => ({ image: cell.image, count: counts.get(cell.name) })));
+}
+
+function showTables(tables, recoloured) {
   const box = $('tables');
   box.replaceChildren();
   if (tables.length === 0) {
@@ -442,6 +450,12 @@ function showTables(tables) {
                                        (table.palette ? '' : ' (palette unknown)'));
       strip.title = pairText(table);
       row.append(strip, element('span', 'pairs', pairText(table)));
+    }
+    if (recoloured[index].length) {
+      const text = recoloured[index].map((item) => item.image + ' ' + item.count.toLocaleString('en') + ' px').join(' · ');
+      const counts = element('span', 'counts', text);
+      counts.title = 'Pixels recoloured by ' + tableTitle(table, index) + ': ' + text;
+      row.appendChild(counts);
     }
     box.appendChild(row);
   });

@@ -245,6 +245,13 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
       assert.deepStrictEqual([drawn[name].width, drawn[name].height], [image.width, image.height], name);
       assert.ok(drawn[name].rgba === image.rgba, name + ': the drawn pixels differ from the program\'s file');
     }
+    // Each table's row counts the pixels it recolours in each image, as the
+    // checker's plan does.
+    const plan = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'truck.pcx'], inputs, kNativeChecker).stdout;
+    const planned = (output) => Number(new RegExp('^    ' + output + '(?: \\(\\w+ palette\\))?: (\\d+) pixels? recoloured', 'm')
+      .exec(plan)[1]).toLocaleString('en');
+    assert.deepStrictEqual(await page.$$eval('#tables .table-row .counts', (rows) => rows.map((row) => row.textContent)),
+      [0, 1].map((table) => `house.pcx ${planned(`house_${table}.pcx`)} px · truck.pcx ${planned(`truck_${table}.pcx`)} px`));
     const strips = Object.values(await stripColours(page));
     assert.deepStrictEqual(strips, Object.values(expectedStripColours(native.files['recolor.txt'],
       [native.files['truck_0.pcx'], native.files['truck_1.pcx']])));

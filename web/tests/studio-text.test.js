@@ -49,6 +49,19 @@ test('findings read from the checker\'s lines, with and without a line', () => {
   ]);
 });
 
+test('the pixels each output recolours, from the checker\'s plan', () => {
+  const counts = text.readRecoloured([
+    'Plan: 2 tables in recolor.txt, 2 images, 4 output images',
+    '  table 0: "Repaint" ([replace] line 9), dos palette: Paint -> 0x92 (0xB5->0x92)',
+    '  truck.pcx (dos palette, 15360 pixels):',
+    '    truck_0.pcx: 4105 pixels recoloured',
+    '    my (old) house_1.pcx (dos palette): 1 pixel recoloured, replaces an existing file',
+    '    a: b_0.pcx (win palette): 0 pixels recoloured',
+    '  house.pcx (win palette, 15360 pixels): no output',
+  ]);
+  assert.deepStrictEqual(Array.from(counts), [['truck_0.pcx', 4105], ['my (old) house_1.pcx', 1], ['a: b_0.pcx', 0]]);
+});
+
 test('tables read from a table file, and the indices they change', () => {
   const identity = Array.from({ length: 256 }, (_, i) => i);
   const record = (entries) => '-1 * 257 00 ' + entries.map((e) => e.toString(16).toUpperCase().padStart(2, '0') + ' ').join('');
