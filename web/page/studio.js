@@ -23,6 +23,7 @@ const studio = {
   goodResult: null,    // the last run that wrote files, shown greyed out while runs write nothing
   images: [],          // [{name, bytes}] in the order of the command line
   imageInfo: new Map(), // name -> {error, thumbnail}
+  converted: new Map(), // PCX name -> the name of the picture it was converted from
   runTimer: 0,
   running: false,
   rerun: false,
@@ -501,7 +502,7 @@ function showGrid(result) {
     return;
   }
   if (usable.length === 0) {
-    grid.appendChild(element('p', 'empty', 'No image to apply the tables to: add PCX images above.'));
+    grid.appendChild(element('p', 'empty', 'No image to apply the tables to: add images above.'));
   }
   for (const image of usable) {
     const row = element('div', 'grid-row');
@@ -532,6 +533,14 @@ function onImages(message) {
     const info = studio.imageInfo.get(image.name) || {};
     const item = element('li', info.error ? 'rejected' : '');
     item.appendChild(element('span', '', image.name));
+    if (studio.converted.has(image.name)) {
+      const save = element('button', '', '⤓');
+      save.type = 'button';
+      save.setAttribute('aria-label', 'Download ' + image.name + ', converted from ' + studio.converted.get(image.name));
+      save.title = save.getAttribute('aria-label');
+      save.addEventListener('click', () => saveBytes(image.bytes, image.name));
+      item.appendChild(save);
+    }
     if (info.error) {
       item.appendChild(element('span', 'reason', info.error.replace(/\n/g, ' ') + ' The program stops at it: remove it to run.'));
     }
@@ -547,10 +556,28 @@ function onImages(message) {
   });
 }
 
+const kPicture = /\.(png|bmp|gif|tga)$/i;
+
+// A picture converted into the chosen palette by the converter's module:
+// {name, bytes} of the PCX it wrote, or null; its report goes under the
+// image list.
+async function convertPicture(name, bytes) {
+  const palette = $('convert-palette').value;
+  const answer = await request({ type: 'convert', name, bytes, palette });
+  const report = answer.lines.join('\n') + (answer.failure ? '\n(The converter stopped: ' + answer.failure + ')' : '');
+  $('convert-report').textContent = report;
+  if (!answer.pcx) {
+    return null;
+  }
+  studio.converted.set(answer.pcx.name, name);
+  return { name: answer.pcx.name, bytes: answer.pcx.bytes.buffer };
+}
+
 async function addFiles(files) {
   const images = studio.images.slice();
   for (const file of files) {
-    const bytes = await file.arrayBuffer();
+    let bytes = await file.arrayBuffer();
+    let name = file.name;
     if (/\.txt$/i.test(file.name) && files.length === 1) {
       setOptionFile(file.name, new TextDecoder().decode(bytes));
       return;
@@ -558,11 +585,18 @@ async function addFiles(files) {
     if (/\.txt$/i.test(file.name)) {
       continue;
     }
-    const same = images.findIndex((image) => image.name === file.name);
+    if (kPicture.test(file.name)) {
+      const converted = await convertPicture(file.name, bytes);
+      if (!converted) {
+        continue;
+      }
+      ({ name, bytes } = converted);
+    }
+    const same = images.findIndex((image) => image.name === name);
     if (same >= 0) {
-      images[same] = { name: file.name, bytes };
+      images[same] = { name, bytes };
     } else {
-      images.push({ name: file.name, bytes });
+      images.push({ name, bytes });
     }
   }
   await setImages(images);

@@ -395,7 +395,31 @@ function download(message) {
   self.postMessage({ type: 'download', id: message.id, name: name, bytes: bytes }, bytes ? [bytes.buffer] : []);
 }
 
-const handlers = { images: setImages, run: run, view: view, download: download };
+// The converter's instance, started at the first picture to convert.
+let converter = null;
+
+// A picture (PNG, BMP, GIF, TGA) converted into the palette `message.palette`
+// by the converter's module: its report lines, its exit status and the PCX
+// it wrote ({name, bytes}), or null.
+async function convert(message) {
+  if (!converter) {
+    importScripts('tintbrook-convert.js');
+    converter = startSession(createTintbrookConvert);
+  }
+  const session = await converter;
+  const output = message.name.replace(/\.[^.]*$/, '') + '.pcx';
+  const job = session.run(['-p', message.palette, message.name, output],
+                          { [message.name]: new Uint8Array(message.bytes) });
+  if (job.failure) {
+    converter = null;
+  }
+  const written = job.files.find((file) => file.name === output);
+  const pcx = written ? { name: output, bytes: written.bytes.slice() } : null;
+  self.postMessage({ type: 'convert', id: message.id, lines: job.outLines.concat(job.errLines), status: job.status,
+                     failure: job.failure, pcx: pcx }, pcx ? [pcx.bytes.buffer] : []);
+}
+
+const handlers = { images: setImages, run: run, view: view, download: download, convert: convert };
 let queue = Promise.resolve();
 
 self.onmessage = (event) => {

@@ -17,7 +17,7 @@ const test = require('node:test');
 
 const playwright = require('playwright-core');
 const { unzipSync } = require('fflate');
-const { kSourceDir, kSiteDir, kNativeChecker, exampleInputs, uncompressedPcx, runNative } = require('./support');
+const { kSourceDir, kSiteDir, kNativeChecker, kNativeConverter, exampleInputs, uncompressedPcx, runNative } = require('./support');
 const { serveSite, launchChromium } = require('./site-server');
 
 const kScreenshotDir = path.resolve(kSourceDir, process.env.TINTBROOK_SCREENSHOT_DIR || 'build-web/screenshots');
@@ -49,6 +49,20 @@ function uncompressedPixels(bytes) {
     }
   }
   return { width: width, height: height, rgba: rgba.toString('base64') };
+}
+
+// A truecolour PNG, written by Pillow, of colours mostly off both palettes.
+function truecolourPng(width, height) {
+  return childProcess.execFileSync('/usr/bin/python3', ['-c', `
+import io, sys
+from PIL import Image
+image = Image.new('RGB', (${width}, ${height}))
+image.putdata([((x * 11 + y * 5) % 256, (x * x + 3 * y) % 256, (200 - 4 * x + y * y) % 256)
+               for y in range(${height}) for x in range(${width})])
+out = io.BytesIO()
+image.save(out, 'PNG')
+sys.stdout.buffer.write(out.getvalue())
+`]);
 }
 
 // What the viewer's canvas shows: {width, height, rgba}.
@@ -458,8 +472,9 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     await context.setOffline(false);
   });
 
-  await t.test('the work kept: a reload restores the text and the images; an example over edited text asks first', async () => {
-    const own = await browser.newContext({ viewport: { width: 1400, height: 960 } });
+  await t.test('the work kept: a reload restores the text and the images; an example over edited text asks first; ' +
+               'a dropped PNG converted', async () => {
+    const own = await browser.newContext({ viewport: { width: 1400, height: 960 }, acceptDownloads: true });
     const visit = await own.newPage();
     visit.on('pageerror', (error) => pageErrors.push(error.message));
     await visit.goto(site.url);
@@ -493,6 +508,22 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     await waitForRunOf(visit, kTyped);
     await visit.keyboard.press('Control+Shift+Z');
     await waitForRunOf(visit, kInputs['replace.txt'].toString());
+
+    // A dropped PNG: converted into the chosen palette as the native
+    // converter converts it, reported, run, and offered for download.
+    const png = truecolourPng(23, 11);
+    const converted = runNative(['-p', 'win', 'art.png', 'art.pcx'], { 'art.png': png }, kNativeConverter);
+    assert.strictEqual(converted.status, 0);
+    await visit.selectOption('#convert-palette', 'win');
+    await dropFiles(visit, '#drop-zone', [['art.png', png]]);
+    await visit.waitForFunction(() => document.querySelectorAll('#image-list li').length === 4 && !window.tintbrookStudio.running &&
+                                document.querySelectorAll('#grid .cell[data-image="art.pcx"]').length > 0);
+    assert.deepStrictEqual(await imageNames(), ['truck.pcx', 'house.pcx', 'plain.pcx', 'art.pcx']);
+    assert.strictEqual(await visit.textContent('#convert-report') + '\n', converted.stdout + converted.stderr);
+    const [download] = await Promise.all([visit.waitForEvent('download'),
+                                          visit.click('button[aria-label^="Download art.pcx, converted from art.png"]')]);
+    assert.strictEqual(download.suggestedFilename(), 'art.pcx');
+    assert.ok(fs.readFileSync(await download.path()).equals(converted.files['art.pcx']), 'not the native converter\'s PCX');
     await own.close();
   });
 
