@@ -1,7 +1,8 @@
 // The viewer's palette panel: the 256 colours of the palette of the image
 // shown, 16 by 16, index 0 at the top left, the special indices marked. A
 // click on a colour chooses its index; pointing at it, or focusing it, says
-// its index and where the same colour stands in the other palette.
+// its index and where the same colour stands in the other palette. The
+// grid is one stop of the Tab key; the arrow keys move within it.
 (function (root) {
   'use strict';
 
@@ -23,12 +24,29 @@
         cell.type = 'button';
         cell.className = 'palette-cell';
         cell.dataset.index = String(index);
+        cell.tabIndex = index === 0 ? 0 : -1;
         cell.addEventListener('click', () => onChoose(index));
         cell.addEventListener('pointerenter', () => this.describe(index));
         cell.addEventListener('focus', () => this.describe(index));
         grid.appendChild(cell);
         this.cells.push(cell);
       }
+      grid.addEventListener('keydown', (event) => this.keyDown(event));
+    }
+
+    keyDown(event) {
+      const moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -16, ArrowDown: 16, Home: -256, End: 256 };
+      const from = this.cells.indexOf(event.target);
+      if (!(event.key in moves) || from < 0) {
+        return;
+      }
+      // The viewer's own arrow keys move its pixel cursor.
+      event.preventDefault();
+      event.stopPropagation();
+      const to = Math.max(0, Math.min(255, from + moves[event.key]));
+      event.target.tabIndex = -1;
+      this.cells[to].tabIndex = 0;
+      this.cells[to].focus();
     }
 
     /// Shows `palette` ({name, colours, special, other}); `other` is the
