@@ -53,19 +53,20 @@
   }
 
   // Writes are put one after the other, so that the last one kept is the
-  // last one asked for.
-  let writing = Promise.resolve();
+  // last one asked for. Each resolves to whether it was kept (false without
+  // a database, or when the browser refused it, its storage full).
+  let writing = Promise.resolve(true);
 
   function put(key, value) {
     writing = writing.then(async () => {
       const db = await open();
       if (!db) {
-        return;
+        return false;
       }
       const transaction = db.transaction(kStore, 'readwrite');
       transaction.objectStore(kStore).put(value, key);
-      await whenDone(transaction, () => undefined);
-    }).catch(() => {});
+      return whenDone(transaction, () => true);
+    }).catch(() => false);
     return writing;
   }
 

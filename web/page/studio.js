@@ -260,7 +260,7 @@ async function startRun() {
   const startedAt = performance.now();
   const editedAt = studio.editedAt || startedAt;
   const optionText = editor.value;
-  TintbrookStore.saveOption(studio.optionName, optionText, studio.edited);
+  keep(TintbrookStore.saveOption(studio.optionName, optionText, studio.edited));
   setStatus('running', 'Running…');
   try {
     const result = await request({ type: 'run', optionName: studio.optionName, optionText });
@@ -518,9 +518,16 @@ function showGrid(result) {
 
 // ---- Images ---------------------------------------------------------------
 
+// Says under the images when the browser did not keep the work.
+async function keep(saving) {
+  const kept = await saving;
+  $('keep-note').textContent = kept ? '' : 'The browser did not keep this work (its storage is full or not allowed ' +
+    'here): save the option file, and keep your images, before you leave.';
+}
+
 async function setImages(images) {
   studio.images = images;
-  TintbrookStore.saveImages(images);
+  keep(TintbrookStore.saveImages(images));
   await request({ type: 'images', images: images.map((image) => ({ name: image.name, bytes: image.bytes })) });
   scheduleRun(0);
 }
