@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "base/Console.h"
+#include "palette/Palette.h"
+#include "palette/PaletteKind.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/PcxImage.h"
 #include "pcx/PixelDecoder.h"
@@ -27,7 +29,15 @@ namespace {
 std::vector<std::uint8_t> g_file;
 DecodedPixels g_pixels;
 // What tintbrook_decode_pcx returns the address of; see there.
-std::uint32_t g_result[5];
+std::uint32_t g_result[6];
+
+// What tintbrook_palette answers with, for each palette kind; see there.
+struct PaletteAnswer {
+    std::uint8_t special[256];
+    std::uint32_t other[256];
+    std::uint32_t words[4];
+};
+PaletteAnswer g_palettes[kPaletteKinds];
 
 std::uint32_t AddressOf(const void* pointer)
 {
@@ -67,10 +77,11 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* tintbrook_decode_room(std::size_t size)
 
 /// Decodes the file in the room, with the longer side brought to at most
 /// `maxSide` pixels (0: full size) by taking every step-th pixel of every
-/// step-th line. Returns the address of five 32-bit words: the grid's
+/// step-th line. Returns the address of six 32-bit words: the grid's
 /// width and height, the step, the address of its indices (line after
-/// line) and that of the 768 bytes of its palette (red, green and blue of
-/// each index). Returns null when the program does not load the file, its
+/// line), that of the 768 bytes of its palette (red, green and blue of
+/// each index) and the palette's kind (as tintbrook_palette takes it).
+/// Returns null when the program does not load the file, its
 /// size cannot be drawn, or memory runs out.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* tintbrook_decode_pcx(std::uint32_t maxSide)
 {
@@ -89,11 +100,38 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* tintbrook_decode_pcx(std::uint32_t max
         g_result[2] = g_pixels.step;
         g_result[3] = AddressOf(g_pixels.indices.data());
         g_result[4] = AddressOf(palette.data() + 1);
+        g_result[5] = static_cast<std::uint32_t>(image.GetPaletteKind());
         return g_result;
     } catch (const std::bad_alloc&) {
         g_pixels = DecodedPixels{};
         return nullptr;
     }
+}
+
+/// The built-in palette of `kind` (0 Windows, 1 DOS) as the program holds
+/// it: the address of four 32-bit words, the address of its 768 colour
+/// bytes, that of 256 bytes (1 where the index is special), that of 256
+/// words (the index of the same colour in the other palette, or 2147483647
+/// where it has none), and the other palette's kind. Null for another kind.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* tintbrook_palette(std::uint32_t kind)
+{
+    if (kind >= kPaletteKinds) {
+        return nullptr;
+    }
+    const auto own = static_cast<PaletteKind>(kind);
+    const auto other = own == PaletteKind::Win ? PaletteKind::Dos : PaletteKind::Win;
+    const CPalette& palette = CPalette::Get(own);
+    const CrossPaletteMap& map = GetCrossPaletteMap(own, other);
+    PaletteAnswer& answer = g_palettes[kind];
+    for (std::uint32_t index = 0; index < CPalette::Size(); ++index) {
+        answer.special[index] = palette.IsSpecial(index) ? 1 : 0;
+        answer.other[index] = map[index];
+    }
+    answer.words[0] = AddressOf(GetPaletteBlock(own).data() + 1);
+    answer.words[1] = AddressOf(answer.special);
+    answer.words[2] = AddressOf(answer.other);
+    answer.words[3] = static_cast<std::uint32_t>(other);
+    return answer.words;
 }
 
 }  // extern "C"

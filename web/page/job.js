@@ -10,6 +10,8 @@
   const kJobDir = '/job';
   // The bytes of a decoded palette: red, green and blue of 256 indices.
   const kPaletteSize = 768;
+  // The palettes' names in option files, by kind.
+  const kPaletteNames = ['win', 'dos'];
   // Folders of emscripten's own file system that a job never writes.
   const kSystemDirs = new Set(['/dev', '/proc']);
 
@@ -133,10 +135,11 @@
     }
 
     /// Decodes the PCX file `bytes` with the program's own reader, in the
-    /// instance: {width, height, step, indices, palette}, the grid of every
-    /// step-th pixel of every step-th line, its longer side at most
-    /// `maxSide` pixels (0 or none: full size), as palette indices line
-    /// after line, and the 768 bytes of the palette. Returns null when the
+    /// instance: {width, height, step, indices, palette, paletteKind}, the
+    /// grid of every step-th pixel of every step-th line, its longer side at
+    /// most `maxSide` pixels (0 or none: full size), as palette indices line
+    /// after line, the 768 bytes of the palette and its kind (as palette()
+    /// takes it). Returns null when the
     /// program does not load the file as an image or its size cannot be
     /// drawn. Only the program's module has the call, not the checker's.
     decode(bytes, maxSide) {
@@ -153,9 +156,24 @@
       // Taken after the call: a decode may grow the memory, which replaces
       // the view.
       const heap = module.HEAPU8;
-      const [width, height, step, indicesAt, paletteAt] = new Uint32Array(heap.buffer, result, 5);
+      const [width, height, step, indicesAt, paletteAt, paletteKind] = new Uint32Array(heap.buffer, result, 6);
       return { width: width, height: height, step: step, indices: heap.slice(indicesAt, indicesAt + width * height),
-               palette: heap.slice(paletteAt, paletteAt + kPaletteSize) };
+               palette: heap.slice(paletteAt, paletteAt + kPaletteSize), paletteKind: paletteKind };
+    }
+
+    /// The program's built-in palette of `kind` (0 Windows, 1 DOS):
+    /// {kind, name, colours, special, other, otherKind}: its 768 colour
+    /// bytes, 256 flags (1 for a special index), and for each index that of
+    /// the same colour in the other palette (of `otherKind`), or -1 where it
+    /// has none. Only the program's module has the call.
+    palette(kind) {
+      const module = this.module;
+      const result = module._tintbrook_palette(kind);
+      const heap = module.HEAPU8;
+      const [coloursAt, specialAt, otherAt, otherKind] = new Uint32Array(heap.buffer, result, 4);
+      const other = Array.from(new Uint32Array(heap.buffer, otherAt, 256), (index) => (index < 256 ? index : -1));
+      return { kind: kind, name: kPaletteNames[kind], colours: heap.slice(coloursAt, coloursAt + kPaletteSize),
+               special: heap.slice(specialAt, specialAt + 256), other: other, otherKind: otherKind };
     }
 
     collectWritten(inputs) {

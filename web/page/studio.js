@@ -5,7 +5,11 @@
 'use strict';
 
 const kDebounceMs = 15;
-const kThumbnailFrame = { width: 160, height: 112 };
+// The frame of a thumbnail in the grid, in CSS pixels (.cell .frame).
+const kThumbnailFrame = { width: 156, height: 112 };
+// An error line of the program, after the dots of its progress where it
+// stops a line of them; the message follows.
+const kErrorLine = /^\.*Error: (.*)$/;
 const kZoomLevels = [0.125, 0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16];
 
 const $ = (id) => document.getElementById(id);
@@ -15,8 +19,11 @@ let nextId = 1;
 
 const studio = {
   optionName: 'example.txt',
+  edited: false,       // the option text differs from the file or example it was loaded from
+  goodResult: null,    // the last run that wrote files, shown greyed out while runs write nothing
   images: [],          // [{name, bytes}] in the order of the command line
   imageInfo: new Map(), // name -> {error, thumbnail}
+  converted: new Map(), // PCX name -> the name of the picture it was converted from
   runTimer: 0,
   running: false,
   rerun: false,
@@ -24,6 +31,7 @@ const studio = {
   result: null,
   findings: [], // the checker's findings of the last run
   marks: [],
+  palettes: null, // the program's built-in palettes, by kind, from the worker
   // Read by the tests and the benchmark.
   runs: 0,
   last: null,
@@ -39,6 +47,7 @@ function request(message, transfer) {
 worker.onmessage = (event) => {
   const message = event.data;
   if (message.type === 'ready') {
+    studio.palettes = message.palettes;
     if (document.body.dataset.state === 'loading') {
       setStatus('ready', 'Engine ready.');
     }
@@ -182,26 +191,51 @@ function goToLine(line) {
   editor.setSelectionRange(start, start + (lines[line - 1] || '').length);
   editor.scrollTop = Math.max(0, (line - 3) * lineHeight());
   syncScroll();
+  showCaretFinding();
 }
 
-function setOptionFile(name, text) {
+function showOptionName(name) {
   studio.optionName = name;
   $('option-name').textContent = name;
-  editor.value = text;
+}
+
+// Puts a new option file in the editor as one edit of its own, so that
+// Ctrl+Z brings the text before it back. Over edited text it asks first;
+// false when the user said no.
+function setOptionFile(name, text) {
+  if (studio.edited && editor.value !== text &&
+      !confirm('Replace the edited option file ' + studio.optionName + ' with ' + name + '?\n' +
+               '(Ctrl+Z in the editor brings the edited text back.)')) {
+    return false;
+  }
+  showOptionName(name);
+  editHistory.replace(text);
+  editor.focus();
+  editor.scrollTop = 0;
+  studio.edited = false;
   studio.marks = [];
   drawMarks();
   scheduleRun(0);
+  return true;
 }
 
-editor.addEventListener('input', () => {
+function onEdited() {
   studio.editedAt = performance.now();
+  studio.edited = true;
   updateGutter();
   scheduleRun(kDebounceMs);
-});
-editor.addEventListener('scroll', syncScroll);
-for (const type of ['keyup', 'click', 'focus']) {
-  editor.addEventListener(type, showCaretFinding);
 }
+
+const editHistory = new TintbrookEditHistory(editor, onEdited);
+editor.addEventListener('input', onEdited);
+editor.addEventListener('scroll', syncScroll);
+// The line under the editor follows the caret, however it moved.
+document.addEventListener('selectionchange', () => {
+  if (document.activeElement === editor) {
+    showCaretFinding();
+  }
+});
+editor.addEventListener('focus', showCaretFinding);
 editor.addEventListener('keydown', (event) => {
   if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
     event.preventDefault();
@@ -226,6 +260,7 @@ async function startRun() {
   const startedAt = performance.now();
   const editedAt = studio.editedAt || startedAt;
   const optionText = editor.value;
+  keep(TintbrookStore.saveOption(studio.optionName, optionText, studio.edited));
   setStatus('running', 'Running…');
   try {
     const result = await request({ type: 'run', optionName: studio.optionName, optionText });
@@ -241,8 +276,9 @@ async function startRun() {
     studio.runs += 1;
     studio.last = { optionText, editedAt, startedAt, drawnAt, engineMs: result.engineMs, checkMs: result.checkMs,
                     workerMs: result.workerMs };
-    const errors = result.lines.some((line) => line.startsWith('Error: '));
-    setStatus(result.failure ? 'failed' : errors ? 'errors' : 'ready', statusText(result, errors, drawnAt - startedAt));
+    const errors = result.lines.some((line) => kErrorLine.test(line));
+    setStatus(result.failure ? 'failed' : errors || result.written.length === 0 ? 'errors' : 'ready',
+              statusText(result, errors, drawnAt - startedAt));
   } catch (error) {
     setStatus('failed', 'The run failed: ' + error.message);
   }
@@ -263,22 +299,39 @@ function statusText(result, errors, ms) {
     return 'The engine stopped (' + result.failure + '); it was restarted. Edit to run again.';
   }
   const written = result.written.length;
+  if (written === 0) {
+    const why = result.lines.find((line) => kErrorLine.test(line));
+    return 'Nothing written' + (why ? ': ' + kErrorLine.exec(why)[1] : '.') +
+           (studio.goodResult ? ' The pictures greyed out are of the last run that wrote files.' : '');
+  }
   const summary = result.tables.length + ' table(s), ' + written + ' file(s) written, ' + Math.round(ms) + ' ms';
   return (errors ? 'The run reported errors (see the console): ' : 'Done: ') + summary;
 }
 
 function showResult(result) {
   studio.result = result;
-  showConsole(result);
   studio.findings = TintbrookText.readFindings(result.checkLines);
   studio.marks = TintbrookText.lineMarks(result.lines, studio.findings, studio.optionName);
+  showConsole(result);
   drawMarks();
   showFindings(studio.findings, result.checkProblem);
-  showTables(result.tables);
-  showGrid(result);
+  // Where the program wrote nothing, the page shows nothing new: the last
+  // run that wrote files stays, greyed out.
+  const wrote = result.written.length > 0;
+  if (wrote || !studio.goodResult) {
+    showTables(result.tables, recolouredByTable(result));
+    showGrid(result);
+  }
+  if (wrote) {
+    studio.goodResult = result;
+  }
+  for (const box of [$('tables'), $('grid')]) {
+    box.classList.toggle('stale', !wrote && studio.goodResult !== null);
+    box.inert = !wrote && studio.goodResult !== null;
+  }
   $('table-file-name').textContent = result.tableFile || 'tables';
   $('download-tables').disabled = !result.tableFile;
-  $('download-zip').disabled = result.written.length === 0;
+  $('download-zip').disabled = !wrote;
 }
 
 function showConsole(result) {
@@ -288,10 +341,12 @@ function showConsole(result) {
     const line = element('div', className);
     const parsing = /^Error: Parsing error at line (\d+)$/.exec(text);
     if (parsing) {
+      const mark = studio.marks.find((candidate) => candidate.programLine === Number(parsing[1]));
+      const cause = mark ? mark.line : Number(parsing[1]);
       const jump = element('button', '', text);
       jump.type = 'button';
-      jump.title = 'Show line ' + parsing[1] + ' in the editor';
-      jump.addEventListener('click', () => goToLine(Number(parsing[1])));
+      jump.title = 'Show its cause, line ' + cause + ', in the editor';
+      jump.addEventListener('click', () => goToLine(cause));
       line.appendChild(jump);
     } else {
       line.textContent = text;
@@ -299,13 +354,7 @@ function showConsole(result) {
     box.appendChild(line);
   };
   for (const text of result.lines) {
-    addLine(text, text.startsWith('Error: ') ? 'line-error' : text.startsWith('Warning: ') ? 'line-warning' : '');
-  }
-  for (const image of studio.images) {
-    const info = studio.imageInfo.get(image.name);
-    if (info && info.error) {
-      addLine('(' + image.name + ' is left out of the run: ' + info.error.replace(/\n/g, ' ') + ')', 'line-note');
-    }
+    addLine(text, kErrorLine.test(text) ? 'line-error' : text.startsWith('Warning: ') ? 'line-warning' : '');
   }
   if (result.failure) {
     addLine('(The engine stopped: ' + result.failure + ')', 'line-error');
@@ -376,7 +425,15 @@ function pairText(table) {
   return table.pairs.map(([from, to]) => hex(from) + '→' + hex(to)).join(' ');
 }
 
-function showTables(tables) {
+// For each table, the images and how many of their pixels it recolours, as
+// the checker's plan counts them: [[{image, count}]].
+function recolouredByTable(result) {
+  const counts = TintbrookText.readRecoloured(result.checkLines);
+  return result.tables.map((_, table) => result.cells.filter((cell) => cell.table === table && counts.has(cell.name))
+    .map((cell) => ({ image: cell.image, count: counts.get(cell.name) })));
+}
+
+function showTables(tables, recoloured) {
   const box = $('tables');
   box.replaceChildren();
   if (tables.length === 0) {
@@ -395,14 +452,21 @@ function showTables(tables) {
       strip.title = pairText(table);
       row.append(strip, element('span', 'pairs', pairText(table)));
     }
+    if (recoloured[index].length) {
+      const text = recoloured[index].map((item) => item.image + ' ' + item.count.toLocaleString('en') + ' px').join(' · ');
+      const counts = element('span', 'counts', text);
+      counts.title = 'Pixels recoloured by ' + tableTitle(table, index) + ': ' + text;
+      row.appendChild(counts);
+    }
     box.appendChild(row);
   });
 }
 
+// The whole thumbnail in its frame: shrunk to fit, or enlarged a whole
+// number of times, so that its pixels stay square.
 function thumbnailNode(thumbnail) {
-  const zoom = Math.max(1, Math.floor(Math.min(kThumbnailFrame.width / thumbnail.width,
-                                               kThumbnailFrame.height / thumbnail.height)));
-  return pictureNode(thumbnail, zoom);
+  const fit = Math.min(kThumbnailFrame.width / thumbnail.width, kThumbnailFrame.height / thumbnail.height);
+  return pictureNode(thumbnail, fit < 1 ? fit : Math.floor(fit));
 }
 
 // `picture` is a thumbnail's place on a sheet of the worker.
@@ -433,8 +497,12 @@ function showGrid(result) {
   const grid = $('grid');
   grid.replaceChildren();
   const usable = studio.images.filter((image) => studio.imageInfo.has(image.name) && !studio.imageInfo.get(image.name).error);
+  if (result.written.length === 0 && studio.images.length > 0) {
+    grid.appendChild(element('p', 'empty', 'Nothing written: see the console.'));
+    return;
+  }
   if (usable.length === 0) {
-    grid.appendChild(element('p', 'empty', 'No image to apply the tables to: add PCX images above.'));
+    grid.appendChild(element('p', 'empty', 'No image to apply the tables to: add images above.'));
   }
   for (const image of usable) {
     const row = element('div', 'grid-row');
@@ -450,8 +518,16 @@ function showGrid(result) {
 
 // ---- Images ---------------------------------------------------------------
 
+// Says under the images when the browser did not keep the work.
+async function keep(saving) {
+  const kept = await saving;
+  $('keep-note').textContent = kept ? '' : 'The browser did not keep this work (its storage is full or not allowed ' +
+    'here): save the option file, and keep your images, before you leave.';
+}
+
 async function setImages(images) {
   studio.images = images;
+  keep(TintbrookStore.saveImages(images));
   await request({ type: 'images', images: images.map((image) => ({ name: image.name, bytes: image.bytes })) });
   scheduleRun(0);
 }
@@ -464,8 +540,16 @@ function onImages(message) {
     const info = studio.imageInfo.get(image.name) || {};
     const item = element('li', info.error ? 'rejected' : '');
     item.appendChild(element('span', '', image.name));
+    if (studio.converted.has(image.name)) {
+      const save = element('button', '', '⤓');
+      save.type = 'button';
+      save.setAttribute('aria-label', 'Download ' + image.name + ', converted from ' + studio.converted.get(image.name));
+      save.title = save.getAttribute('aria-label');
+      save.addEventListener('click', () => saveBytes(image.bytes, image.name));
+      item.appendChild(save);
+    }
     if (info.error) {
-      item.appendChild(element('span', 'reason', info.error.replace(/\n/g, ' ') + ' Left out of the run.'));
+      item.appendChild(element('span', 'reason', info.error.replace(/\n/g, ' ') + ' The program stops at it: remove it to run.'));
     }
     const remove = element('button', '', '×');
     remove.type = 'button';
@@ -479,19 +563,47 @@ function onImages(message) {
   });
 }
 
+const kPicture = /\.(png|bmp|gif|tga)$/i;
+
+// A picture converted into the chosen palette by the converter's module:
+// {name, bytes} of the PCX it wrote, or null; its report goes under the
+// image list.
+async function convertPicture(name, bytes) {
+  const palette = $('convert-palette').value;
+  const answer = await request({ type: 'convert', name, bytes, palette });
+  const report = answer.lines.join('\n') + (answer.failure ? '\n(The converter stopped: ' + answer.failure + ')' : '');
+  $('convert-report').textContent = report;
+  if (!answer.pcx) {
+    return null;
+  }
+  studio.converted.set(answer.pcx.name, name);
+  return { name: answer.pcx.name, bytes: answer.pcx.bytes.buffer };
+}
+
 async function addFiles(files) {
   const images = studio.images.slice();
   for (const file of files) {
-    const bytes = await file.arrayBuffer();
+    let bytes = await file.arrayBuffer();
+    let name = file.name;
     if (/\.txt$/i.test(file.name) && files.length === 1) {
       setOptionFile(file.name, new TextDecoder().decode(bytes));
       return;
     }
-    const same = images.findIndex((image) => image.name === file.name);
+    if (/\.txt$/i.test(file.name)) {
+      continue;
+    }
+    if (kPicture.test(file.name)) {
+      const converted = await convertPicture(file.name, bytes);
+      if (!converted) {
+        continue;
+      }
+      ({ name, bytes } = converted);
+    }
+    const same = images.findIndex((image) => image.name === name);
     if (same >= 0) {
-      images[same] = { name: file.name, bytes };
+      images[same] = { name, bytes };
     } else {
-      images.push({ name: file.name, bytes });
+      images.push({ name, bytes });
     }
   }
   await setImages(images);
@@ -544,6 +656,26 @@ function drawViewer() {
   $('toggle-side').setAttribute('aria-pressed', String(!after));
   $('viewer-title').textContent = after ? viewer.name : viewer.image;
   showPixel();
+  showPalette(side.paletteKind);
+}
+
+// Puts `0xNN` for `index` at the editor's caret (after a space where it
+// would run into a word), as one edit, and says where.
+function insertIndex(index) {
+  const before = editor.value.slice(0, editor.selectionStart);
+  const text = (before === '' || /\s$/.test(before) ? '' : ' ') + '0x' + hex(index);
+  editHistory.insert(text);
+  onEdited();
+  $('insert-info').textContent = 'Put 0x' + hex(index) + ' at line ' + caretLine() + ' of the option file.';
+}
+
+const palettePanel = new TintbrookPalettePanel($('palette-grid'), $('palette-title'), $('palette-info'), insertIndex);
+
+function showPalette(kind) {
+  const palettes = studio.palettes;
+  if (palettes && palettes[kind]) {
+    palettePanel.show(palettes[kind], palettes[palettes[kind].otherKind]);
+  }
 }
 
 function showPixel() {
@@ -589,6 +721,24 @@ function toggleSide() {
   drawViewer();
 }
 
+function pixelAt(event) {
+  const side = viewedSide();
+  return side && { x: Math.min(side.width - 1, Math.max(0, Math.floor(event.offsetX / viewer.zoom))),
+                   y: Math.min(side.height - 1, Math.max(0, Math.floor(event.offsetY / viewer.zoom))) };
+}
+
+function cursorIndex() {
+  const side = viewedSide();
+  return side && viewer.cursor ? side.indices[viewer.cursor.y * side.width + viewer.cursor.x] : null;
+}
+
+$('viewer-canvas').addEventListener('click', (event) => {
+  viewer.cursor = pixelAt(event);
+  if (viewer.cursor) {
+    showPixel();
+    insertIndex(cursorIndex());
+  }
+});
 $('viewer-canvas').addEventListener('pointermove', (event) => {
   const side = viewedSide();
   if (side) {
@@ -605,6 +755,9 @@ $('viewer').addEventListener('keydown', (event) => {
   }
   if (event.key === 'b' || event.key === 'B' || event.key === ' ') {
     toggleSide();
+  } else if ((event.key === 'i' || event.key === 'I' || event.key === 'Enter') && event.target.id === 'viewer-box' &&
+             cursorIndex() !== null) {
+    insertIndex(cursorIndex());
   } else if (event.key === '+' || event.key === '=') {
     zoomBy(1);
   } else if (event.key === '-') {
@@ -634,15 +787,20 @@ async function download(what, name) {
     setStatus('failed', 'Nothing to download: run the program first.');
     return;
   }
-  const url = URL.createObjectURL(new Blob([answer.bytes]));
+  saveBytes(answer.bytes, answer.name);
+}
+
+function saveBytes(bytes, name) {
+  const url = URL.createObjectURL(new Blob([bytes]));
   const link = $('download-link');
   link.href = url;
-  link.download = answer.name;
+  link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
 $('download-tables').addEventListener('click', () => download('file', studio.result.tableFile));
+$('save-option').addEventListener('click', () => saveBytes(new TextEncoder().encode(editor.value), studio.optionName));
 $('download-zip').addEventListener('click', () => download('zip', 'tintbrook-outputs.zip'));
 
 // ---- Start ----------------------------------------------------------------
@@ -659,19 +817,41 @@ async function loadExample(name) {
   setOptionFile(name, new TextDecoder().decode(await fetchBytes('examples/' + name)));
 }
 
-async function start() {
-  const select = $('example-select');
-  for (const name of TintbrookSite.examples) {
-    select.appendChild(new Option(name, name));
-  }
-  select.addEventListener('change', () => loadExample(select.value));
+async function bundledImages() {
   const images = [];
   for (const name of TintbrookSite.images) {
     images.push({ name, bytes: await fetchBytes('examples/' + name) });
   }
-  editor.value = new TextDecoder().decode(await fetchBytes('examples/' + TintbrookSite.examples[0]));
+  return images;
+}
+
+// A first visit opens with the first example on the bundled images; a later
+// one with what the browser kept of the last.
+async function start() {
+  const select = $('example-select');
+  select.appendChild(new Option('Open an example…', ''));
+  for (const name of TintbrookSite.examples) {
+    select.appendChild(new Option(name, name));
+  }
+  select.addEventListener('change', () => {
+    const name = select.value;
+    select.value = '';
+    if (name) {
+      loadExample(name);
+    }
+  });
+  $('clear-images').addEventListener('click', () => setImages([]));
+  const kept = await TintbrookStore.load() || {};
+  if (kept.option) {
+    showOptionName(kept.option.name);
+    editor.value = kept.option.text;
+    studio.edited = kept.option.edited !== false;
+  } else {
+    showOptionName(TintbrookSite.examples[0]);
+    editor.value = new TextDecoder().decode(await fetchBytes('examples/' + TintbrookSite.examples[0]));
+  }
   updateGutter();
-  await setImages(images);
+  await setImages(kept.images || await bundledImages());
 }
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {

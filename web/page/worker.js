@@ -19,8 +19,9 @@ const state = {
   checker: null,
   images: [],        // [{name, bytes, error}]
   probes: null,      // {name: bytes}
-  written: new Map(), // name -> {name, bytes}: the files of the last run
+  written: new Map(), // name -> {name, bytes}: the files of the last run that wrote any
   cells: new Map(),  // "image/table" -> written file name
+  option: null,      // {name, bytes}: the option file of the last run
 };
 
 async function startSession(factory) {
@@ -276,7 +277,10 @@ async function runChecker(optionName, optionBytes) {
 async function run(message) {
   const started = performance.now();
   const optionBytes = new TextEncoder().encode(message.optionText);
-  const usable = state.images.filter((image) => !image.error);
+  // Every image goes to the program, those it cannot load too: it then
+  // writes nothing, and the page shows that.
+  const usable = state.images;
+  state.option = { name: message.optionName, bytes: optionBytes };
   const inputs = { [message.optionName]: optionBytes };
   const args = ['-c', message.optionName];
   for (const image of usable) {
@@ -308,14 +312,19 @@ async function run(message) {
     ? tablePalettes(imageNames, tables.length, (name, table) => thumbnails.get(outputName(name, table)))
     : await probePalettes(message.optionName, optionBytes, tables.length);
 
-  state.written = written;
-  state.cells.clear();
-  releaseOlderSheets('result');
+  // A run that wrote nothing leaves the last good run's files and pictures
+  // in place: the page shows them greyed out, and its viewer reads them.
+  const wroteAny = job.files.length > 0;
+  if (wroteAny) {
+    state.written = written;
+    state.cells.clear();
+    releaseOlderSheets('result');
+  }
   const cells = [];
   for (const name of imageNames) {
     for (let table = 0; table < tables.length; ++table) {
       const file = written.get(outputName(name, table));
-      if (file) {
+      if (file && wroteAny) {
         state.cells.set(name + '/' + table, file.name);
       }
       cells.push({ image: name, table: table, name: outputName(name, table),
@@ -351,7 +360,7 @@ async function fullImage(bytes) {
   if (!image) {
     return null;
   }
-  return { width: image.width, height: image.height, indices: image.indices,
+  return { width: image.width, height: image.height, indices: image.indices, paletteKind: image.paletteKind,
            palette: Array.from(image.palette), bitmap: await bitmapOf(image) };
 }
 
@@ -372,6 +381,9 @@ function download(message) {
   let name = message.name;
   if (message.what === 'zip') {
     const entries = {};
+    if (state.option) {
+      entries[state.option.name.replace(/^\/+/, '')] = [state.option.bytes, { level: 1 }];
+    }
     for (const file of state.written.values()) {
       entries[file.name.replace(/^\/+/, '')] = [file.bytes, { level: 1 }];
     }
@@ -383,7 +395,31 @@ function download(message) {
   self.postMessage({ type: 'download', id: message.id, name: name, bytes: bytes }, bytes ? [bytes.buffer] : []);
 }
 
-const handlers = { images: setImages, run: run, view: view, download: download };
+// The converter's instance, started at the first picture to convert.
+let converter = null;
+
+// A picture (PNG, BMP, GIF, TGA) converted into the palette `message.palette`
+// by the converter's module: its report lines, its exit status and the PCX
+// it wrote ({name, bytes}), or null.
+async function convert(message) {
+  if (!converter) {
+    importScripts('tintbrook-convert.js');
+    converter = startSession(createTintbrookConvert);
+  }
+  const session = await converter;
+  const output = message.name.replace(/\.[^.]*$/, '') + '.pcx';
+  const job = session.run(['-p', message.palette, message.name, output],
+                          { [message.name]: new Uint8Array(message.bytes) });
+  if (job.failure) {
+    converter = null;
+  }
+  const written = job.files.find((file) => file.name === output);
+  const pcx = written ? { name: output, bytes: written.bytes.slice() } : null;
+  self.postMessage({ type: 'convert', id: message.id, lines: job.outLines.concat(job.errLines), status: job.status,
+                     failure: job.failure, pcx: pcx }, pcx ? [pcx.bytes.buffer] : []);
+}
+
+const handlers = { images: setImages, run: run, view: view, download: download, convert: convert };
 let queue = Promise.resolve();
 
 self.onmessage = (event) => {
@@ -392,5 +428,6 @@ self.onmessage = (event) => {
     self.postMessage({ type: 'error', id: message.id, request: message.type, text: String(error && error.message || error) });
   });
 };
-ready().then(() => self.postMessage({ type: 'ready' }), (error) =>
+// The page learns the built-in palettes once, for its palette panel.
+ready().then(() => self.postMessage({ type: 'ready', palettes: [0, 1].map((kind) => state.session.palette(kind)) }), (error) =>
   self.postMessage({ type: 'error', request: 'start', text: String(error && error.message || error) }));

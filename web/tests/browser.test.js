@@ -17,7 +17,7 @@ const test = require('node:test');
 
 const playwright = require('playwright-core');
 const { unzipSync } = require('fflate');
-const { kSourceDir, kSiteDir, kNativeChecker, exampleInputs, uncompressedPcx, runNative } = require('./support');
+const { kSourceDir, kSiteDir, kNativeChecker, kNativeConverter, exampleInputs, uncompressedPcx, runNative } = require('./support');
 const { serveSite, launchChromium } = require('./site-server');
 
 const kScreenshotDir = path.resolve(kSourceDir, process.env.TINTBROOK_SCREENSHOT_DIR || 'build-web/screenshots');
@@ -49,6 +49,20 @@ function uncompressedPixels(bytes) {
     }
   }
   return { width: width, height: height, rgba: rgba.toString('base64') };
+}
+
+// A truecolour PNG, written by Pillow, of colours mostly off both palettes.
+function truecolourPng(width, height) {
+  return childProcess.execFileSync('/usr/bin/python3', ['-c', `
+import io, sys
+from PIL import Image
+image = Image.new('RGB', (${width}, ${height}))
+image.putdata([((x * 11 + y * 5) % 256, (x * x + 3 * y) % 256, (200 - 4 * x + y * y) % 256)
+               for y in range(${height}) for x in range(${width})])
+out = io.BytesIO()
+image.save(out, 'PNG')
+sys.stdout.buffer.write(out.getvalue())
+`]);
 }
 
 // What the viewer's canvas shows: {width, height, rgba}.
@@ -197,25 +211,44 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     assert.strictEqual(editorText, kInputs['example.txt'].toString());
     const native = runNative(['-c', 'example.txt', '-a', 'truck.pcx', '-a', 'house.pcx'], kInputs);
     assert.strictEqual(await consoleText(page), native.stdout);
+    // Each thumbnail is whole within its frame.
+    const overhangs = await page.$$eval('#grid .cell .frame', (frames) => frames.map((frame) => {
+      const outer = frame.getBoundingClientRect();
+      const inner = frame.querySelector('.picture').getBoundingClientRect();
+      return Math.max(outer.left - inner.left, inner.right - outer.right, outer.top - inner.top, inner.bottom - outer.bottom);
+    }));
+    assert.ok(overhangs.length > 0 && overhangs.every((overhang) => overhang <= 0.01), 'cut by the frame: ' + overhangs);
     await page.screenshot({ path: path.join(kScreenshotDir, 'studio.png') });
   });
 
   const images = [['house.pcx', kInputs['house.pcx']], ['notes.pcx', kNotPcx]];
-  await t.test('typed option file, dropped and picked images: the pixels are the program\'s', async () => {
-    for (const name of ['truck.pcx', 'house.pcx']) {
-      await page.click(`button[aria-label="Remove ${name}"]`);
-    }
+  await t.test('an image the program cannot load: nothing written, the last good run greyed out', async () => {
+    await page.click('#clear-images');
+    await page.waitForFunction(() => document.querySelectorAll('#image-list li').length === 0);
     await dropFiles(page, '#drop-zone', images);
     await page.setInputFiles('#image-input', { name: 'truck.pcx', mimeType: 'image/x-pcx', buffer: kInputs['truck.pcx'] });
     await page.waitForFunction(() => document.querySelectorAll('#image-list li').length === 3);
     await typeOptionFile(page, kTyped);
 
     const rejected = await page.textContent('#image-list li.rejected');
-    assert.match(rejected, /^notes\.pcxError: not a pcx file\. Left out of the run\./);
+    assert.match(rejected, /^notes\.pcxError: not a pcx file\. The program stops at it/);
+    const inputs = Object.assign({}, kInputs, { 'example.txt': Buffer.from(kTyped), 'notes.pcx': kNotPcx });
+    const native = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'notes.pcx', '-a', 'truck.pcx'], inputs);
+    assert.deepStrictEqual(Object.keys(native.files), []);
+    assert.strictEqual(await consoleText(page), native.stdout);
+    assert.match(await page.textContent('#status'), /^Nothing written: not a pcx file\./);
+    assert.ok(await page.$eval('#grid', (grid) => grid.classList.contains('stale') && grid.inert));
+    assert.ok(await page.$eval('#download-zip', (button) => button.disabled));
+  });
+
+  await t.test('typed option file, dropped and picked images: the pixels are the program\'s', async () => {
+    await page.click('button[aria-label="Remove notes.pcx"]');
+    await page.waitForFunction(() => document.querySelectorAll('#image-list li').length === 2 &&
+                               !window.tintbrookStudio.running && window.tintbrookStudio.result.written.length > 0);
+    assert.ok(await page.$eval('#grid', (grid) => !grid.classList.contains('stale')));
     const inputs = Object.assign({}, kInputs, { 'example.txt': Buffer.from(kTyped) });
     const native = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'truck.pcx'], inputs);
-    assert.strictEqual(await consoleText(page),
-      native.stdout + '(notes.pcx is left out of the run: Error: not a pcx file.)\n');
+    assert.strictEqual(await consoleText(page), native.stdout);
 
     const expected = decodeWithPillow(Object.assign({
       'house.pcx (before)': kInputs['house.pcx'], 'truck.pcx (before)': kInputs['truck.pcx'],
@@ -226,6 +259,13 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
       assert.deepStrictEqual([drawn[name].width, drawn[name].height], [image.width, image.height], name);
       assert.ok(drawn[name].rgba === image.rgba, name + ': the drawn pixels differ from the program\'s file');
     }
+    // Each table's row counts the pixels it recolours in each image, as the
+    // checker's plan does.
+    const plan = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'truck.pcx'], inputs, kNativeChecker).stdout;
+    const planned = (output) => Number(new RegExp('^    ' + output + '(?: \\(\\w+ palette\\))?: (\\d+) pixels? recoloured', 'm')
+      .exec(plan)[1]).toLocaleString('en');
+    assert.deepStrictEqual(await page.$$eval('#tables .table-row .counts', (rows) => rows.map((row) => row.textContent)),
+      [0, 1].map((table) => `house.pcx ${planned(`house_${table}.pcx`)} px · truck.pcx ${planned(`truck_${table}.pcx`)} px`));
     const strips = Object.values(await stripColours(page));
     assert.deepStrictEqual(strips, Object.values(expectedStripColours(native.files['recolor.txt'],
       [native.files['truck_0.pcx'], native.files['truck_1.pcx']])));
@@ -236,18 +276,25 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     const native = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'truck.pcx'], inputs);
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-zip')]);
     const zipped = unzipSync(fs.readFileSync(await download.path()));
-    assert.deepStrictEqual(Object.keys(zipped).sort(), Object.keys(native.files).sort());
-    for (const [name, bytes] of Object.entries(native.files)) {
+    const expected = Object.assign({ 'example.txt': Buffer.from(kTyped) }, native.files);
+    assert.deepStrictEqual(Object.keys(zipped).sort(), Object.keys(expected).sort());
+    for (const [name, bytes] of Object.entries(expected)) {
       assert.ok(bytes.equals(Buffer.from(zipped[name])), name + ' differs');
     }
     const [tables] = await Promise.all([page.waitForEvent('download'), page.click('#download-tables')]);
     assert.strictEqual(tables.suggestedFilename(), 'recolor.txt');
     assert.ok(fs.readFileSync(await tables.path()).equals(native.files['recolor.txt']));
+    const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#save-option')]);
+    assert.strictEqual(saved.suggestedFilename(), 'example.txt');
+    assert.ok(fs.readFileSync(await saved.path()).equals(Buffer.from(kTyped)));
   });
 
   await t.test('the viewer: keyboard, zoom, the pixel under the pointer, before and after', async () => {
     const expected = decodeWithPillow({ 'house_1.pcx': runNative(
       ['-c', 'example.txt', '-a', 'house.pcx'], Object.assign({}, kInputs, { 'example.txt': Buffer.from(kTyped) })).files['house_1.pcx'] });
+    // The caret at the end of the [color] section's index line.
+    const caret = kTyped.indexOf('\n', kTyped.indexOf('index = '));
+    await page.evaluate((at) => document.querySelector('#option-text').setSelectionRange(at, at), caret);
     await page.focus('#grid .cell[data-image="house.pcx"][data-table="1"]');
     await page.keyboard.press('Enter');
     await page.waitForSelector('#viewer[open]');
@@ -257,6 +304,16 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     await page.mouse.move(box.x + (x + 0.5) * zoom, box.y + (y + 0.5) * zoom);
     const index = Buffer.from(expected['house_1.pcx'].indices, 'base64')[y * expected['house_1.pcx'].width + x];
     assert.match(await page.textContent('#pixel-info'), new RegExp(`^x ${x}, y ${y}: index ${index} \\(0x`));
+    // A click on the pixel, then on a colour of the palette, puts their
+    // indices at the caret; pointing at a colour tells its index in the
+    // other palette.
+    const name = (value) => '0x' + value.toString(16).toUpperCase().padStart(2, '0');
+    await page.mouse.click(box.x + (x + 0.5) * zoom, box.y + (y + 0.5) * zoom);
+    await page.hover('.palette-cell[data-index="200"]');
+    assert.match(await page.textContent('#palette-info'), /^0xC8 \(200\)(, special)?; in the (win|dos) palette: (0x[0-9A-F]{2}|none)$/);
+    await page.click('.palette-cell[data-index="200"]');
+    const inserted = kTyped.slice(0, caret) + ' ' + name(index) + ' 0xC8' + kTyped.slice(caret);
+    await waitForRunOf(page, inserted);
     await page.screenshot({ path: path.join(kScreenshotDir, 'studio-viewer.png') });
     assert.strictEqual(await page.textContent('#viewer-title'), 'house_1.pcx');
     await page.keyboard.press('b');
@@ -265,6 +322,11 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     assert.ok(parseFloat(await page.textContent('#zoom-level')) > zoom);
     await page.keyboard.press('Escape');
     assert.strictEqual(await page.$('#viewer[open]'), null);
+    // Each insertion is an edit of its own.
+    await page.focus('#option-text');
+    await page.keyboard.press('Control+Z');
+    await page.keyboard.press('Control+Z');
+    await waitForRunOf(page, kTyped);
   });
 
   await t.test('an uncompressed image is drawn, before and after, as the program writes it', async () => {
@@ -317,19 +379,30 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     assert.deepStrictEqual(await page.evaluate(() => window.layoutShifts), []);
   });
 
-  await t.test('a broken option file marks the line the program names, and the checker\'s', async () => {
+  await t.test('a broken option file marks the cause of the program\'s parsing error, and the checker\'s lines', async () => {
     await typeOptionFile(page, kBroken);
     const inputs = Object.assign({}, kInputs, { 'example.txt': Buffer.from(kBroken) });
     const native = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'truck.pcx'], inputs);
-    const line = Number(/Parsing error at line (\d+)/.exec(native.stdout)[1]);
+    const [parsing, line] = /Error: Parsing error at line (\d+)/.exec(native.stdout);
     const checked = runNative(['example.txt'], inputs, kNativeChecker).stdout;
     const checkerLines = [...checked.matchAll(/^example\.txt:(\d+): error: /gm)].map((match) => Number(match[1]));
-    assert.ok(checkerLines.length > 0 && !checkerLines.includes(line));
-    assert.ok((await consoleText(page)).startsWith(native.stdout));
-    const marked = await page.$$eval('#gutter-lines .mark-error', (nodes) => nodes.map((node) => Number(node.textContent)));
-    assert.deepStrictEqual(marked, [line].concat(checkerLines).sort((a, b) => a - b));
+    // The cause: the checker's error with the program's reason.
+    const reason = /Error: (.*)\n/.exec(native.stdout)[1];
+    const cause = Number(new RegExp('^example\\.txt:(\\d+): error: ' + reason.replace(/[.]/g, '\\.') + '$', 'm').exec(checked)[1]);
+    assert.ok(!checkerLines.includes(Number(line)) && kBroken.split('\n')[cause - 1].includes('Nowhere'));
+    assert.strictEqual(await consoleText(page), native.stdout);
+    const marked = await page.$$eval('#gutter-lines .mark-error', (nodes) => nodes.map((node) => [Number(node.textContent), node.title]));
+    assert.deepStrictEqual(marked.map(([at]) => at), checkerLines);
+    assert.ok(marked.find(([at]) => at === cause)[1].includes(parsing + ' (caused here)'));
     assert.strictEqual(await page.$$eval('#marks .mark-error', (nodes) => nodes.length), marked.length);
-    assert.match(await page.textContent('#status'), /errors/);
+    assert.match(await page.textContent('#status'), /^Nothing written: /);
+    // The console's line leads to the cause; a finding clicked, to its own
+    // line, and the line under the editor follows.
+    await page.click('#console button');
+    assert.match(await page.textContent('#caret-finding'), new RegExp('^Line ' + cause + ': '));
+    const last = checkerLines[checkerLines.length - 1];
+    await page.click(`#findings button:text-matches("^line ${last}: ")`);
+    assert.match(await page.textContent('#caret-finding'), new RegExp('^Line ' + last + ': error: '));
     await page.screenshot({ path: path.join(kScreenshotDir, 'studio-error.png') });
   });
 
@@ -338,9 +411,8 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     const slipped = kInputs['example.txt'].toString().replace('palette = dos\nfrom', 'palete = dos\nfrom');
     assert.notStrictEqual(slipped, kInputs['example.txt'].toString());
     await typeOptionFile(page, slipped);
-    const native = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'notes.pcx', '-a', 'truck.pcx'],
-                             Object.assign({}, kInputs, { 'example.txt': Buffer.from(slipped), 'notes.pcx': kNotPcx }),
-                             kNativeChecker);
+    const native = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'truck.pcx'],
+                             Object.assign({}, kInputs, { 'example.txt': Buffer.from(slipped) }), kNativeChecker);
     const findings = native.stdout.split('\n').filter((line) => /^(example\.txt:\d+|notes\.pcx): (error|warning|note): /.test(line));
     const [, line, warning] = /^example\.txt:(\d+): warning: (.*)$/.exec(findings.find((text) => text.includes('palete')));
     assert.strictEqual(slipped.split('\n')[line - 1], 'palete = dos');
@@ -370,9 +442,7 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
 
   await t.test('with no image loaded, the tables still show their colours', async () => {
     await typeOptionFile(page, kInputs['cross-palette.txt'].toString());
-    for (const name of ['house.pcx', 'notes.pcx', 'truck.pcx']) {
-      await page.click(`button[aria-label="Remove ${name}"]`);
-    }
+    await page.click('#clear-images');
     await page.waitForFunction(() => document.querySelectorAll('#image-list li').length === 0 &&
                                !window.tintbrookStudio.running && document.querySelector('#grid .empty'));
     const native = runNative(['-c', 'example.txt', '-a', 'house.pcx'],
@@ -390,15 +460,71 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     await zoomed.close();
   });
 
-  await t.test('once loaded, it works offline', async () => {
+  await t.test('once loaded, it works offline, on the work it kept', async () => {
     await page.evaluate(() => navigator.serviceWorker.ready);
     await context.setOffline(true);
     await page.reload();
     await page.waitForFunction(() => window.tintbrookStudio.runs > 0);
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
-    const native = runNative(['-c', 'example.txt', '-a', 'truck.pcx', '-a', 'house.pcx'], kInputs);
+    assert.strictEqual(await page.inputValue('#option-text'), kInputs['cross-palette.txt'].toString());
+    const native = runNative(['-c', 'example.txt'], Object.assign({}, kInputs, { 'example.txt': kInputs['cross-palette.txt'] }));
     assert.strictEqual(await consoleText(page), native.stdout);
     await context.setOffline(false);
+  });
+
+  await t.test('the work kept: a reload restores the text and the images; an example over edited text asks first; ' +
+               'a dropped PNG converted', async () => {
+    const own = await browser.newContext({ viewport: { width: 1400, height: 960 }, acceptDownloads: true });
+    const visit = await own.newPage();
+    visit.on('pageerror', (error) => pageErrors.push(error.message));
+    await visit.goto(site.url);
+    await visit.waitForFunction(() => window.tintbrookStudio.runs > 0);
+    const plain = uncompressedPcx(9, 5, kInputs['house.pcx'], (x, y) => x + y);
+    await dropFiles(visit, '#drop-zone', [['plain.pcx', plain]]);
+    await visit.waitForFunction(() => document.querySelectorAll('#image-list li').length === 3);
+    await typeOptionFile(visit, kTyped);
+    const imageNames = () => visit.$$eval('#image-list li > span:first-child', (spans) => spans.map((span) => span.textContent));
+
+    await visit.reload();
+    await visit.waitForFunction((text) => window.tintbrookStudio.last && window.tintbrookStudio.last.optionText === text, kTyped);
+    assert.deepStrictEqual(await imageNames(), ['truck.pcx', 'house.pcx', 'plain.pcx']);
+    const native = runNative(['-c', 'example.txt', '-a', 'truck.pcx', '-a', 'house.pcx', '-a', 'plain.pcx'],
+                             Object.assign({}, kInputs, { 'example.txt': Buffer.from(kTyped), 'plain.pcx': plain }));
+    assert.strictEqual(await consoleText(visit), native.stdout);
+
+    // The restored text counts as edited: an example asks first; no keeps
+    // the text, yes replaces it as one edit, which Ctrl+Z takes back.
+    const chooseExample = async (name) => {
+      const [dialog] = await Promise.all([visit.waitForEvent('dialog'), visit.selectOption('#example-select', name)]);
+      assert.match(dialog.message(), /^Replace the edited option file example\.txt with replace\.txt\?/);
+      return dialog;
+    };
+    await (await chooseExample('replace.txt')).dismiss();
+    assert.strictEqual(await visit.inputValue('#option-text'), kTyped);
+    await (await chooseExample('replace.txt')).accept();
+    await waitForRunOf(visit, kInputs['replace.txt'].toString());
+    assert.strictEqual(await visit.textContent('#option-name'), 'replace.txt');
+    await visit.keyboard.press('Control+Z');
+    await waitForRunOf(visit, kTyped);
+    await visit.keyboard.press('Control+Shift+Z');
+    await waitForRunOf(visit, kInputs['replace.txt'].toString());
+
+    // A dropped PNG: converted into the chosen palette as the native
+    // converter converts it, reported, run, and offered for download.
+    const png = truecolourPng(23, 11);
+    const converted = runNative(['-p', 'win', 'art.png', 'art.pcx'], { 'art.png': png }, kNativeConverter);
+    assert.strictEqual(converted.status, 0);
+    await visit.selectOption('#convert-palette', 'win');
+    await dropFiles(visit, '#drop-zone', [['art.png', png]]);
+    await visit.waitForFunction(() => document.querySelectorAll('#image-list li').length === 4 && !window.tintbrookStudio.running &&
+                                document.querySelectorAll('#grid .cell[data-image="art.pcx"]').length > 0);
+    assert.deepStrictEqual(await imageNames(), ['truck.pcx', 'house.pcx', 'plain.pcx', 'art.pcx']);
+    assert.strictEqual(await visit.textContent('#convert-report') + '\n', converted.stdout + converted.stderr);
+    const [download] = await Promise.all([visit.waitForEvent('download'),
+                                          visit.click('button[aria-label^="Download art.pcx, converted from art.png"]')]);
+    assert.strictEqual(download.suggestedFilename(), 'art.pcx');
+    assert.ok(fs.readFileSync(await download.path()).equals(converted.files['art.pcx']), 'not the native converter\'s PCX');
+    await own.close();
   });
 
   assert.deepStrictEqual(pageErrors, []);

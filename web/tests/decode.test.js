@@ -1,7 +1,8 @@
 // The decode call of the program's module, through the job runner that the
 // page's worker uses: the bundled images as Pillow decodes them, at full
 // size and as thumbnails; an uncompressed image large enough to grow the
-// module's memory during the call; files the program does not load.
+// module's memory during the call; files the program does not load; and the
+// program's built-in palettes, which the page's palette panel shows.
 'use strict';
 
 const assert = require('assert');
@@ -51,6 +52,26 @@ test('the module decodes images with the program\'s reader', async (t) => {
       assert.strictEqual(image.indices[y * width + x], pixelAt(x, y), `pixel ${x}, ${y}`);
     }
     assert.strictEqual(session.decode(inputs['truck.pcx'], 0).indices.length, 160 * 96);
+  });
+
+  await t.test('the built-in palettes: colours, special indices, the same colour in the other', () => {
+    const house = inputs['house.pcx'];
+    assert.strictEqual(session.decode(house, 1).paletteKind, 0);
+    const [win, dos] = [session.palette(0), session.palette(1)];
+    assert.deepStrictEqual([win.name, win.otherKind, dos.name, dos.otherKind], ['win', 1, 'dos', 0]);
+    assert.ok(Buffer.from(win.colours).equals(house.subarray(house.length - 768)));
+    assert.deepStrictEqual([win, dos].map((palette) => palette.special.reduce((sum, flag) => sum + flag, 0)), [47, 41]);
+    for (const [from, to] of [[win, dos], [dos, win]]) {
+      const rgb = (palette, index) => Array.from(palette.colours.subarray(index * 3, index * 3 + 3));
+      from.other.forEach((index, at) => {
+        if (index >= 0) {
+          assert.deepStrictEqual(rgb(to, index), rgb(from, at), from.name + ' ' + at);
+        } else {
+          assert.ok(!to.other.some((_, candidate) => String(rgb(to, candidate)) === String(rgb(from, at))), from.name + ' ' + at);
+        }
+      });
+      assert.ok(from.other.some((index) => index >= 0) && from.other.some((index) => index < 0), from.name);
+    }
   });
 
   await t.test('files the program does not load give null', () => {

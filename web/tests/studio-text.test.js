@@ -19,6 +19,13 @@ test('lines marked for the option file example.txt', () => {
     { check: ['Plan: 1 table in recolor.txt, 0 images, 0 output images', '1 error, 0 warnings.'], marks: [] },
     { lines: ['Error: Parsing error at line 7 ', 'Warning: Parsing error at line 2'], marks: [] },
     { lines: ['Error: Parsing error at line 2'], check: ['example.txt:5: warning: tab'], marks: [[2, 'error'], [5, 'warning']] },
+    // A parsing error is marked at its cause: the checker's error with the
+    // program's reason, else the checker's first error.
+    { lines: ['....Error: color Red not found.', '', 'Error: Parsing error at line 7'],
+      check: ['example.txt:2: error: other', 'example.txt:3: error: color Red not found.', 'example.txt:8: error: stops here'],
+      marks: [[3, 'error'], [2, 'error'], [3, 'error'], [8, 'error']] },
+    { lines: ['Error: Parsing error at line 7'], check: ['other.txt:1: error: x', 'example.txt:4: error: y'],
+      marks: [[4, 'error'], [4, 'error']] },
   ];
   for (const { lines = [], check = [], marks } of cases) {
     assert.deepStrictEqual(text.lineMarks(lines, text.readFindings(check), 'example.txt').map((mark) => [mark.line, mark.severity]),
@@ -40,6 +47,19 @@ test('findings read from the checker\'s lines, with and without a line', () => {
     { file: 'truck.pcx', line: 0, severity: 'error', text: 'not a pcx file.' },
     { file: 'command line', line: 0, severity: 'warning', text: '"b.pcx" has no option of its own' },
   ]);
+});
+
+test('the pixels each output recolours, from the checker\'s plan', () => {
+  const counts = text.readRecoloured([
+    'Plan: 2 tables in recolor.txt, 2 images, 4 output images',
+    '  table 0: "Repaint" ([replace] line 9), dos palette: Paint -> 0x92 (0xB5->0x92)',
+    '  truck.pcx (dos palette, 15360 pixels):',
+    '    truck_0.pcx: 4105 pixels recoloured',
+    '    my (old) house_1.pcx (dos palette): 1 pixel recoloured, replaces an existing file',
+    '    a: b_0.pcx (win palette): 0 pixels recoloured',
+    '  house.pcx (win palette, 15360 pixels): no output',
+  ]);
+  assert.deepStrictEqual(Array.from(counts), [['truck_0.pcx', 4105], ['my (old) house_1.pcx', 1], ['a: b_0.pcx', 0]]);
 });
 
 test('tables read from a table file, and the indices they change', () => {
