@@ -10,9 +10,10 @@ const kBayer = [0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5];
 
 function makeRandom(seed) {
   let state = seed >>> 0;
+  // A whole number from 0 to n - 1 (n rounded down, at least 1).
   return (n) => {
-    state = (state * 1103515245 + 12345) >>> 0;
-    return (state >>> 8) % n;
+    state = (Math.imul(state, 1103515245) + 12345) >>> 0;
+    return (state >>> 8) % Math.max(1, Math.floor(n));
   };
 }
 
