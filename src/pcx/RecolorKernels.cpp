@@ -28,7 +28,9 @@ constexpr double kWideByte = 0.11;
 constexpr double kAvx2Byte = 1.5;
 constexpr double kShuffleByte = 1.5;
 constexpr double kSimd128Byte = 1.5;
+#if defined(__aarch64__)
 constexpr double kNeonByte = 1.5;
+#endif
 constexpr double kPortableByte = 1.5;
 
 }  // namespace
