@@ -159,15 +159,21 @@ async function setOnlyImage(page, url, name, beforeDrop) {
   return waitForRuns(page, runs + 1);
 }
 
+// Re-runs the job `times` times; returns per run the time from request to
+// redrawn, the program's time in the worker and the worker's whole time.
 async function rerunTimes(page, times) {
   const values = [];
+  const engine = [];
+  const worker = [];
   for (let i = 0; i < times; ++i) {
     const runs = await runCount(page);
     await page.evaluate(() => scheduleRun(0));
     const last = await waitForRuns(page, runs + 1);
     values.push(last.drawnAt - last.startedAt);
+    engine.push(last.engineMs);
+    worker.push(last.workerMs);
   }
-  return values;
+  return { values, engine, worker };
 }
 
 async function firstLoads(browser, url) {
@@ -204,9 +210,9 @@ async function sprite(browser, url, options, spriteUrl) {
   await setOptionText(page, options);
   await setOnlyImage(page, spriteUrl, 'sprite.pcx');
   const tables = await page.$$eval('#tables .table-row', (rows) => rows.length);
-  const values = await rerunTimes(page, kRuns);
+  const times = await rerunTimes(page, kRuns);
   await context.close();
-  return { values, tables };
+  return Object.assign(times, { tables });
 }
 
 async function bigImage(browser, url, options, imageUrl) {
@@ -265,13 +271,15 @@ function row(name, value, target, met) {
     console.log('Medians of ' + kRuns + ' runs (W1 of ' + big.values.length + '), headless Chromium ' + browser.version());
     row('First load, fresh context, to results drawn', ms(median(load)), '<= 1000 ms', median(load) <= 1000);
     row('Edit of the example: key to redrawn, median', ms(median(edit.typed)), '');
-    row('Edit of the example: key to redrawn, 90th percentile', ms(percentile(edit.typed, 90)), '<= 50 ms',
+    row('  90th percentile of ' + edit.typed.length + ' keys', ms(percentile(edit.typed, 90)), '<= 50 ms',
         percentile(edit.typed, 90) <= 50);
     row('  the run alone: request to redrawn', ms(median(edit.run)), '');
     row('  of it the checker, in the worker', ms(median(edit.check)), '');
     row('  slowest key to redrawn of ' + edit.typed.length, ms(Math.max(...edit.typed)), '');
     row(`640x480 sprite, ${small.tables} tables: run to redrawn`, ms(median(small.values)), '<= 100 ms', median(small.values) <= 100);
     row('  slowest of ' + small.values.length, ms(Math.max(...small.values)), '');
+    row('  of it the program, in the worker', ms(median(small.engine)), '');
+    row('  of it the worker in all', ms(median(small.worker)), '');
     row('4000x4000 (W1), 64 tables: image to redrawn', ms(median(big.values)), '');
     row('  of it the checker, in the worker', ms(median(big.check)), '');
     row('  longest main-thread task meanwhile', ms(Math.max(...big.longest)), '<= 50 ms', Math.max(...big.longest) <= 50);
