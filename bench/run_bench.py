@@ -53,18 +53,19 @@ KERNEL_PILLOW_LIMIT = 8
 CPUS = len(os.sched_getaffinity(0))
 
 
-def parallel_floor_commands(tools, images, tables, processes):
+def parallel_floor_commands(tools, images, tables, processes, in_place=False):
     """The copy floor split over `processes` processes: the images in equal
     shares when there are enough of them, otherwise each image's tables in
-    ranges."""
+    ranges; `in_place` writes each file straight under its name."""
+    floor = [tools.floor] + (["--in-place"] if in_place else [])
     if len(images) >= processes:
         shares = [images[p::processes] for p in range(processes)]
-        return [[tools.floor, str(tables)] + share for share in shares if share]
+        return [floor + [str(tables)] + share for share in shares if share]
     commands = []
     for p in range(processes):
         first, end = tables * p // processes, tables * (p + 1) // processes
         if first < end:
-            commands.append([tools.floor, "%d:%d" % (first, end)] + images)
+            commands.append(floor + ["%d:%d" % (first, end)] + images)
     return commands
 
 
@@ -141,7 +142,7 @@ class ImageTimes:
     def __init__(self):
         self.tb, self.tb1, self.tb2 = Measure(), Measure(), Measure()
         self.floor, self.par_floor, self.plain = Measure(), Measure(), Measure()
-        self.direct_floor = Measure()
+        self.direct_floor, self.par_direct_floor = Measure(), Measure()
         self.pillow, self.pool = Measure(), Measure()
 
 
@@ -157,12 +158,13 @@ def image_workload(tools, cwd, images, tables, runs, pillow_runs):
         "floor": ([tools.floor, str(tables)] + images, t.floor, "floor.log"),
         "direct_floor": ([tools.floor, "--in-place", str(tables)] + images, t.direct_floor, "floor.log"),
         "par_floor": (None, t.par_floor, None),
+        "par_direct_floor": (None, t.par_direct_floor, None),
         "tb": (tb_command, t.tb, "tintbrook.log"),
         "tb1": (["taskset", "-c", "0"] + tb_command, t.tb1, "tintbrook.log"),
         "tb2": (["taskset", "-c", "0,1"] + tb_command, t.tb2, "tintbrook.log"),
         "plain": ([tools.plain, "tables.bin"] + images, t.plain, "plain.log"),
     }
-    order = ["floor", "par_floor", "tb", "tb1", "tb2", "plain", "direct_floor"]
+    order = ["floor", "par_floor", "tb", "tb1", "tb2", "plain", "direct_floor", "par_direct_floor"]
     notes = []
     clean(cwd)
     run_timed(commands["floor"][0], cwd, "floor.log")
@@ -170,8 +172,9 @@ def image_workload(tools, cwd, images, tables, runs, pillow_runs):
         for program in order[rep % len(order):] + order[:rep % len(order)]:
             clean(cwd)
             command, measure, log = commands[program]
-            if program == "par_floor":
-                measure.add(*run_parallel(parallel_floor_commands(tools, images, tables, CPUS), cwd))
+            if program in ("par_floor", "par_direct_floor"):
+                in_place = program == "par_direct_floor"
+                measure.add(*run_parallel(parallel_floor_commands(tools, images, tables, CPUS, in_place), cwd))
                 continue
             measure.add(*run_timed(command, cwd, log))
             if program == "tb":
@@ -267,7 +270,7 @@ def main():
     parser.add_argument("work")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--pillow-runs", type=int, default=3)
-    parser.add_argument("--only", default="W1,W2,W3,W4,W5",
+    parser.add_argument("--only", default="W1,W2,W3,W4,W5,W6",
                         help="the workloads to run, e.g. W1,W5 (default all)")
     parser.add_argument("--kernels-only", action="store_true",
                         help="for W1 and W5, only the table per kernel (and Pillow in one process)")
@@ -320,11 +323,12 @@ def main():
         targets.append(("MiB", t.tb1.peak_mib(), memory_limit, True))
         row(name, t.tb1, t.floor, t.plain, t.pillow, targets, t.direct_floor)
 
-    def core_row(name, folder, t, speedup_limit=None, pool_limit=None, floor_limit=None):
+    def core_row(name, folder, t, speedup_limit=None, pool_limit=None, floor_limit=None, copy_floor_limit=None):
         """Every CPU against one and two, the parallel floor and the Pillow
         pool; two CPUs must never be slower than one, and peak memory on
         every CPU stays within (CPUs + 2) x the largest image file + 16
-        MiB."""
+        MiB. `copy_floor_limit` holds every CPU to the copy floor in one
+        process, for jobs too small to share out."""
         all_s, one_s, two_s = t.tb.median(), t.tb1.median(), t.tb2.median()
         pool_s = t.pool.median()
         targets = [("2CPU/1CPU", two_s / one_s, 1.0, True)]
@@ -334,11 +338,14 @@ def main():
             targets.append(("Pool/TB", pool_s / all_s, pool_limit, False))
         if floor_limit is not None:
             targets.append(("TB/par floor", all_s / t.par_floor.median(), floor_limit, True))
+        if copy_floor_limit is not None:
+            targets.append(("TB/floor", all_s / t.floor.median(), copy_floor_limit, True))
         targets.append(("MiB", t.tb.peak_mib(), round((CPUS + 2) * largest_mib(folder) + 16, 1), True))
         missed = [label for label, value, limit, at_most in targets if (value > limit if at_most else value < limit)]
         core_rows.append((name, fmt(all_s), fmt(one_s), fmt(two_s), fmt(one_s / all_s, "%.2f"),
                           fmt(two_s / one_s, "%.2f"), fmt(t.par_floor.median()),
-                          fmt(all_s / t.par_floor.median(), "%.2f"), fmt(pool_s, "%.2f"),
+                          fmt(all_s / t.par_floor.median(), "%.2f"), fmt(t.par_direct_floor.median()),
+                          fmt(all_s / t.par_direct_floor.median(), "%.2f"), fmt(pool_s, "%.2f"),
                           fmt(pool_s / all_s if pool_s else None, "%.1f"),
                           fmt(t.tb.peak_mib(), "%.1f"),
                           ", ".join("%s %s %g" % (label, "<=" if at_most else ">=", limit)
@@ -386,8 +393,16 @@ def main():
         t, w2_notes = image_workload(tools, w2, images_of(w2), 20, args.runs, args.pillow_runs)
         row("W2 1000 x 64x64, 20 tables", t.tb1, t.floor, t.plain, t.pillow,
             [("TB/floor", t.tb1.median() / t.floor.median(), 1.3, True)], t.direct_floor)
-        core_row("W2 1000 x 64x64, 20 tables", w2, t, 3, 4)
+        core_row("W2 1000 x 64x64, 20 tables", w2, t, pool_limit=4, floor_limit=1.2)
         notes += w2_notes
+    if "W6" in only:
+        print("W6 ...", flush=True)
+        w6 = os.path.join(work, "w6")
+        t, w6_notes = image_workload(tools, w6, images_of(w6), 16, args.runs, args.pillow_runs)
+        row("W6 10 sprites 320x200, 16 tables", t.tb1, t.floor, t.plain, t.pillow,
+            [("TB/floor", t.tb1.median() / t.floor.median(), 1.3, True)], t.direct_floor)
+        core_row("W6 10 sprites 320x200, 16 tables", w6, t, copy_floor_limit=1.3)
+        notes += w6_notes
     if "W3" in only:
         print("W3 ...", flush=True)
         tb, floor, w3_notes = table_workload(tools, os.path.join(work, "w3"), args.runs, True)
@@ -451,10 +466,11 @@ def main():
         print()
     if core_rows:
         print("The cores: Tintbrook on every CPU, on 1 (taskset -c 0) and on 2 (taskset -c 0,1); the copy floor")
-        print("split over %d processes; Pillow in a multiprocessing.Pool of %d processes." % (CPUS, CPUS))
+        print("split over %d processes, writing as Tintbrook does and straight under each name (direct); Pillow"
+              " in a multiprocessing.Pool of %d processes." % (CPUS, CPUS))
         print_table(("Workload", "All s", "1 CPU s", "2 CPU s", "1CPU/all", "2CPU/1CPU", "Par floor s",
-                     "TB/par floor", "Pool s", "Pool/TB", "All peak MiB", "Target", "Result"), core_rows,
-                    (0, 11, 12))
+                     "TB/par floor", "Par direct s", "TB/par direct", "Pool s", "Pool/TB", "All peak MiB", "Target",
+                     "Result"), core_rows, (0, 13, 14))
         print()
     for kernel in kernels:
         if kernel in kernel_rows:

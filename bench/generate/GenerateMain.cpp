@@ -1,7 +1,7 @@
 // Generates the benchmark's workloads (see Workloads.h) into a folder, the
 // same bytes on every run:
 //
-//   w1/, w2/     images, options.ini, expected.txt (the table file the
+//   w1/, w2/, w6/ images, options.ini, expected.txt (the table file the
 //                program must write), tables.bin (per table a kind byte
 //                and 256 entries), images.txt (the image names)
 //   w3/, w4-N/   options.ini, expected.txt; N = 12500, 25000, 50000 units
@@ -63,6 +63,7 @@ int main(int argc, char* argv[])
     WritePalettes(root);
     WriteWorkload(root + "/w1", BigImageWorkload());
     WriteWorkload(root + "/w2", SmallImagesWorkload());
+    WriteWorkload(root + "/w6", SpriteWorkload());
     WriteWorkload(root + "/w3", ManyTablesWorkload());
     for (std::uint32_t units : {12500u, 25000u, 50000u}) {
         WriteWorkload(root + "/w4-" + std::to_string(units), LongOptionFileWorkload(units));

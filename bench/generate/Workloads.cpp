@@ -86,16 +86,16 @@ void PaintEllipses(CCanvas& canvas, std::uint32_t count, std::uint32_t maxSize, 
     }
 }
 
-CCanvas PaintImage(std::uint32_t size, std::uint32_t tile, std::uint64_t seed)
+CCanvas PaintImage(std::uint32_t width, std::uint32_t height, std::uint32_t tile, std::uint64_t seed)
 {
-    CCanvas canvas(size, size);
+    CCanvas canvas(width, height);
     CRandom random(seed);
-    for (std::uint32_t y = 0; y < size; y += tile) {
-        for (std::uint32_t x = 0; x < size; x += tile) {
-            PaintArea(canvas, {x, y, std::min(tile, size - x), std::min(tile, size - y)}, random);
+    for (std::uint32_t y = 0; y < height; y += tile) {
+        for (std::uint32_t x = 0; x < width; x += tile) {
+            PaintArea(canvas, {x, y, std::min(tile, width - x), std::min(tile, height - y)}, random);
         }
     }
-    PaintEllipses(canvas, size / 64 + 1, size / 6, random);
+    PaintEllipses(canvas, width / 64 + 1, std::min(width, height) / 6, random);
     return canvas;
 }
 
@@ -219,7 +219,7 @@ ReplaceSection OneSourceSection(const std::string& name, std::uint32_t source, s
 Workload BigImageWorkload()
 {
     Workload workload;
-    const CCanvas canvas = PaintImage(4000, 500, 1);
+    const CCanvas canvas = PaintImage(4000, 4000, 500, 1);
     PcxOddities oddities;
     oddities.zeroRunEvery = 100;
     oddities.trailingRunByte = true;
@@ -235,11 +235,26 @@ Workload SmallImagesWorkload()
     for (std::uint32_t i = 0; i < 1000; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "img%04u.pcx", i);
-        const CCanvas canvas = PaintImage(64, 32, 1000 + i);
+        const CCanvas canvas = PaintImage(64, 64, 32, 1000 + i);
         AddHistogram(histogram, canvas);
         workload.images.push_back({name, BuildPcxFile(canvas, PaletteKind::Dos)});
     }
     AddImageJob(workload, histogram, 4, 5, 12);
+    return workload;
+}
+
+Workload SpriteWorkload()
+{
+    Workload workload;
+    std::vector<std::uint64_t> histogram(256, 0);
+    for (std::uint32_t i = 0; i < 10; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "sprite%02u.pcx", i);
+        const CCanvas canvas = PaintImage(320, 200, 40, 2000 + i);
+        AddHistogram(histogram, canvas);
+        workload.images.push_back({name, BuildPcxFile(canvas, PaletteKind::Dos)});
+    }
+    AddImageJob(workload, histogram, 4, 4, 13);
     return workload;
 }
 

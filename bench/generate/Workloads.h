@@ -5,6 +5,7 @@
 //       areas, ramps, ordered dither and noise, a few zero-length runs and a
 //       last run byte without value
 //   W2  1000 DOS images of 64 x 64, 20 tables
+//   W6  the sprite job: 10 DOS images of 320 x 200, 16 tables
 //   W3  a combine section making 100000 tables; table file only
 //   W5  the content sweep, see ContentSweep.h
 //   W4  units of two [color] sections and one [replace] using them, each
@@ -29,5 +30,6 @@ struct Workload {
 
 Workload BigImageWorkload();
 Workload SmallImagesWorkload();
+Workload SpriteWorkload();
 Workload ManyTablesWorkload();
 Workload LongOptionFileWorkload(std::uint32_t units);

@@ -1,5 +1,6 @@
 // The studio's benchmark, in headless Chromium with the site served on
-// 127.0.0.1 (see run.sh). Prints one table of medians against the targets:
+// 127.0.0.1 (see run.sh). Prints one table of medians (and for an edit the 90th
+// percentile of its keys) against the targets:
 //
 // - first load: a fresh browser context (no cache, no service worker) from
 //   navigation until the first run's results are drawn;
@@ -32,8 +33,14 @@ const runsFlag = process.argv.indexOf('--runs');
 const kRuns = runsFlag > 0 ? Number(process.argv[runsFlag + 1]) : 7;
 
 function median(values) {
+  return percentile(values, 50);
+}
+
+// The nearest-rank percentile: the smallest value that at least `rank` per
+// cent of the values do not exceed.
+function percentile(values, rank) {
   const sorted = values.slice().sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
+  return sorted[Math.max(Math.ceil(sorted.length * rank / 100) - 1, 0)];
 }
 
 // A DOS-palette sprite sheet of 640 x 480: shapes in the 16-colour ramps at
@@ -152,15 +159,21 @@ async function setOnlyImage(page, url, name, beforeDrop) {
   return waitForRuns(page, runs + 1);
 }
 
+// Re-runs the job `times` times; returns per run the time from request to
+// redrawn, the program's time in the worker and the worker's whole time.
 async function rerunTimes(page, times) {
   const values = [];
+  const engine = [];
+  const worker = [];
   for (let i = 0; i < times; ++i) {
     const runs = await runCount(page);
     await page.evaluate(() => scheduleRun(0));
     const last = await waitForRuns(page, runs + 1);
     values.push(last.drawnAt - last.startedAt);
+    engine.push(last.engineMs);
+    worker.push(last.workerMs);
   }
-  return values;
+  return { values, engine, worker };
 }
 
 async function firstLoads(browser, url) {
@@ -197,9 +210,9 @@ async function sprite(browser, url, options, spriteUrl) {
   await setOptionText(page, options);
   await setOnlyImage(page, spriteUrl, 'sprite.pcx');
   const tables = await page.$$eval('#tables .table-row', (rows) => rows.length);
-  const values = await rerunTimes(page, kRuns);
+  const times = await rerunTimes(page, kRuns);
   await context.close();
-  return { values, tables };
+  return Object.assign(times, { tables });
 }
 
 async function bigImage(browser, url, options, imageUrl) {
@@ -257,11 +270,16 @@ function row(name, value, target, met) {
     const ms = (value) => value.toFixed(0) + ' ms';
     console.log('Medians of ' + kRuns + ' runs (W1 of ' + big.values.length + '), headless Chromium ' + browser.version());
     row('First load, fresh context, to results drawn', ms(median(load)), '<= 1000 ms', median(load) <= 1000);
-    row('Edit of the example: key to redrawn', ms(median(edit.typed)), '<= 50 ms', median(edit.typed) <= 50);
+    row('Edit of the example: key to redrawn, median', ms(median(edit.typed)), '');
+    row('  90th percentile of ' + edit.typed.length + ' keys', ms(percentile(edit.typed, 90)), '<= 50 ms',
+        percentile(edit.typed, 90) <= 50);
     row('  the run alone: request to redrawn', ms(median(edit.run)), '');
     row('  of it the checker, in the worker', ms(median(edit.check)), '');
     row('  slowest key to redrawn of ' + edit.typed.length, ms(Math.max(...edit.typed)), '');
-    row(`640x480 sprite, ${small.tables} tables: run to redrawn`, ms(median(small.values)), '<= 500 ms', median(small.values) <= 500);
+    row(`640x480 sprite, ${small.tables} tables: run to redrawn`, ms(median(small.values)), '<= 100 ms', median(small.values) <= 100);
+    row('  slowest of ' + small.values.length, ms(Math.max(...small.values)), '');
+    row('  of it the program, in the worker', ms(median(small.engine)), '');
+    row('  of it the worker in all', ms(median(small.worker)), '');
     row('4000x4000 (W1), 64 tables: image to redrawn', ms(median(big.values)), '');
     row('  of it the checker, in the worker', ms(median(big.check)), '');
     row('  longest main-thread task meanwhile', ms(Math.max(...big.longest)), '<= 50 ms', Math.max(...big.longest) <= 50);
