@@ -27,6 +27,7 @@ const path = require('path');
 const webDir = path.join(__dirname, '../../web');
 const playwright = require(path.join(webDir, 'node_modules/playwright-core'));
 const { serveSite, launchChromium } = require(path.join(webDir, 'tests/site-server'));
+const { encodePcx } = require('./pcx_art');
 
 const [siteDir, workDir] = process.argv.slice(2);
 const runsFlag = process.argv.indexOf('--runs');
@@ -69,32 +70,7 @@ function spritePcx(palette) {
       }
     }
   }
-  const bytes = [];
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width;) {
-      const value = pixels[y * width + x];
-      let count = 1;
-      while (x + count < width && count < 63 && pixels[y * width + x + count] === value) {
-        ++count;
-      }
-      if (count > 1 || value >= 0xC0) {
-        bytes.push(0xC0 | count);
-      }
-      bytes.push(value);
-      x += count;
-    }
-  }
-  const header = new Uint8Array(128);
-  const view = new DataView(header.buffer);
-  header.set([0x0A, 5, 1, 8]);
-  view.setUint16(8, width - 1, true);
-  view.setUint16(10, height - 1, true);
-  view.setUint16(12, 72, true);
-  view.setUint16(14, 72, true);
-  header[65] = 1;
-  view.setUint16(66, width, true);
-  view.setUint16(68, 1, true);
-  return Buffer.concat([header, Buffer.from(bytes), Buffer.from([0x0C]), palette]);
+  return encodePcx(pixels, width, height, palette);
 }
 
 async function openStudio(browser, url) {
