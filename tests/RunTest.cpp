@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "base/NativePath.h"
 #include "pcx/PcxImage.h"
 #include "run/OutputFiles.h"
 #include "run/ProgressBar.h"
@@ -145,11 +146,11 @@ std::string Conflicts(const ScratchDir& dir, const std::string& tableFile, const
 
 TEST(OutputFilesTest, TableFileGoesIntoTheOutputFolderUnlessAbsolute)
 {
-    EXPECT_EQ(TableFileIn("", "recolor.txt"), "recolor.txt");
-    EXPECT_EQ(TableFileIn("out", "recolor.txt"), (std::filesystem::path("out") / "recolor.txt").string());
-    EXPECT_EQ(TableFileIn("out", "sub/t.txt"), (std::filesystem::path("out") / "sub/t.txt").string());
+    EXPECT_EQ(NameInFolder("", "recolor.txt"), "recolor.txt");
+    EXPECT_EQ(NameInFolder("out", "recolor.txt"), (std::filesystem::path("out") / "recolor.txt").string());
+    EXPECT_EQ(NameInFolder("out", "sub/t.txt"), (std::filesystem::path("out") / "sub/t.txt").string());
     const std::string absolute = (std::filesystem::temp_directory_path() / "t.txt").string();
-    EXPECT_EQ(TableFileIn("out", absolute), absolute);
+    EXPECT_EQ(NameInFolder("out", absolute), absolute);
 }
 
 // An output folder is joined to an image's name with the system's separator.

@@ -41,3 +41,12 @@ std::string NativeName(const std::filesystem::path& path)
 }
 
 #endif
+
+std::string NameInFolder(const std::string& folder, const std::string& name)
+{
+    const std::filesystem::path path = NativePath(name);
+    if (folder.empty() || path.is_absolute() || path.has_root_path()) {
+        return name;
+    }
+    return NativeName(NativePath(folder) / path);
+}

@@ -15,3 +15,8 @@ std::filesystem::path NativePath(const std::string& name);
 
 /// Returns the narrow name of `path`, the inverse of NativePath.
 std::string NativeName(const std::filesystem::path& path);
+
+/// Returns where the file `name` goes with the output folder `folder`: a
+/// relative name inside the folder, an absolute one where it names; with no
+/// folder, `name` itself.
+std::string NameInFolder(const std::string& folder, const std::string& name);

@@ -193,7 +193,7 @@ std::uint64_t WrittenOutputs(const std::vector<CheckedImage>& images, const std:
 }  // namespace
 
 void PrintRunPlan(std::ostream& out, const COptionFileCheck& options, const std::vector<PlannedOption>& plan,
-                  const std::vector<CheckedImage>& images)
+                  const std::vector<CheckedImage>& images, const std::string& outputFolder)
 {
     bool allLoaded = true;
     for (const CheckedImage& image : images) {
@@ -204,7 +204,7 @@ void PrintRunPlan(std::ostream& out, const COptionFileCheck& options, const std:
         return;
     }
     const CGenericOption* generic = options.FindGenericOption();
-    const std::string tableFile = generic ? generic->GetOutput() : kDefaultTableFile;
+    const std::string tableFile = NameInFolder(outputFolder, generic ? generic->GetOutput() : kDefaultTableFile);
     if (options.TableFileFails()) {
         out << "Plan: the program cannot create " << tableFile << ", so it writes no file.\n";
         return;

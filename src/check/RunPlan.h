@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "check/ImageCheck.h"
@@ -12,6 +13,7 @@
 
 class COptionFileCheck;
 
-/// Prints the plan of the run that `options` and `images` describe.
+/// Prints the plan of the run that `options` and `images` describe; a
+/// relative table file goes into `outputFolder` when one is given.
 void PrintRunPlan(std::ostream& out, const COptionFileCheck& options, const std::vector<PlannedOption>& plan,
-                  const std::vector<CheckedImage>& images);
+                  const std::vector<CheckedImage>& images, const std::string& outputFolder = {});

@@ -60,15 +60,6 @@ struct Writer {
 
 }  // namespace
 
-std::string TableFileIn(const std::string& folder, const std::string& name)
-{
-    const fs::path path = NativePath(name);
-    if (folder.empty() || path.is_absolute() || path.has_root_path()) {
-        return name;
-    }
-    return NativeName(NativePath(folder) / path);
-}
-
 OutputFiles ListOutputs(const std::string& tableFile, const std::vector<CPcxImage>& images, std::uint64_t tableCount)
 {
     OutputFiles outputs;

@@ -24,11 +24,6 @@ struct OutputConflict {
     std::string text;
 };
 
-/// Returns where the table file `name` goes with the output folder `folder`:
-/// a relative name inside the folder, an absolute one where it names; with
-/// no folder, `name` itself.
-std::string TableFileIn(const std::string& folder, const std::string& name);
-
 /// Returns the outputs of `images` for `tableCount` tables, each at the
 /// image's own OutputName, and the table file `tableFile`.
 OutputFiles ListOutputs(const std::string& tableFile, const std::vector<CPcxImage>& images, std::uint64_t tableCount);

@@ -237,7 +237,7 @@ int RunJob(const RunArguments& arguments, const std::string& optionText, std::ve
     }
     CRemapOutput output(std::move(job));
     output.RecordPairOutcomes();
-    const std::string tableFile = TableFileIn(arguments.outputFolder, output.TableFileName());
+    const std::string tableFile = NameInFolder(arguments.outputFolder, output.TableFileName());
     const OutputFiles files = ListOutputs(tableFile, output.Images(), tableCount);
     const std::vector<OutputConflict> conflicts =
         FindOutputConflicts(files, output.Images(), Inputs(arguments), arguments.force);
@@ -295,7 +295,7 @@ int RunCommand(const RunArguments& arguments, std::ostream& output, std::ostream
         for (CheckedImage& image : checked) {
             image.image.SetOutputFolder(arguments.outputFolder);
         }
-        PrintRunPlan(out, options, plan, checked);
+        PrintRunPlan(out, options, plan, checked, arguments.outputFolder);
     }
     return RunJob(arguments, text, checked, TotalTables(plan), out, err, progress);
 }

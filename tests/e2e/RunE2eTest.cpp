@@ -24,6 +24,13 @@ using Files = std::map<std::string, std::string>;
 
 const PaletteKind kDos = PaletteKind::Dos;
 
+// `name` inside `folder`, joined with the system's separator as the
+// programs join an output folder to a name.
+std::string InFolder(const std::string& folder, const std::string& name)
+{
+    return (std::filesystem::path(folder) / name).string();
+}
+
 std::string Pcx(const Bytes& data, PaletteKind kind = kDos)
 {
     return AsText(MakePcxFile(data, kind, MakePcxHeader(4, 1)));
@@ -309,6 +316,12 @@ TEST(RunE2eTest, OutputsShowOnlyWhenAskedFor)
          "  table 0: [replace] line 1, dos palette: 0x20 -> 80 (0x20->0x50)\n"
          "  truck.pcx (dos palette, 8 pixels):\n"
          "    truck_0.pcx: 4 pixels recoloured\n",
+         warning, false},
+        {{"--dry-run", "-c", "opt.txt", "-o", "out", "truck.pcx"},
+         "Plan: 1 table in " + InFolder("out", "recolor.txt") + ", 1 image, 1 output image\n"
+         "  table 0: [replace] line 1, dos palette: 0x20 -> 80 (0x20->0x50)\n"
+         "  truck.pcx (dos palette, 8 pixels):\n"
+         "    " + InFolder("out", "truck_0.pcx") + ": 4 pixels recoloured\n",
          warning, false},
     };
     for (const auto& c : cases) {
