@@ -1,12 +1,40 @@
 #include "check/CheckRun.h"
 
 #include <sstream>
+#include <utility>
 
-#include "check/ImageCheck.h"
-#include "check/OptionFileCheck.h"
 #include "check/RunPlan.h"
-#include "check/TablePlan.h"
 #include "options/OptionFileReader.h"
+
+namespace {
+
+std::vector<std::string> DosImageNames(const std::vector<CheckedImage>& images)
+{
+    std::vector<std::string> names;
+    for (const CheckedImage& image : images) {
+        if (image.loaded && image.image.GetPaletteKind() == PaletteKind::Dos) {
+            names.push_back(image.name);
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+CCheckedRun::CCheckedRun(const std::string& optionFile, std::string text, const std::vector<std::string>& images,
+                         CFindingList& findings)
+    : m_options(optionFile, findings)
+{
+    m_options.Read(std::move(text));
+    m_plan = PlanTables(m_options);
+    m_images = CheckImages(images, m_plan, m_options, findings);
+    m_options.CheckAssumedPalettes(DosImageNames(m_images));
+}
+
+void CCheckedRun::PrintPlan(std::ostream& out, const std::string& outputFolder) const
+{
+    PrintRunPlan(out, m_options, m_plan, m_images, outputFolder);
+}
 
 CheckOutcome CheckRun(const std::string& optionFile, const std::vector<std::string>& images, CFindingList& findings)
 {
@@ -16,19 +44,9 @@ CheckOutcome CheckRun(const std::string& optionFile, const std::vector<std::stri
         return outcome;
     }
     outcome.optionFileRead = true;
-    COptionFileCheck options(optionFile, findings);
-    options.Read(text);
-    const std::vector<PlannedOption> plan = PlanTables(options);
-    const std::vector<CheckedImage> checked = CheckImages(images, plan, options, findings);
-    std::vector<std::string> dosImages;
-    for (const CheckedImage& image : checked) {
-        if (image.loaded && image.image.GetPaletteKind() == PaletteKind::Dos) {
-            dosImages.push_back(image.name);
-        }
-    }
-    options.CheckAssumedPalettes(dosImages);
+    const CCheckedRun run(optionFile, std::move(text), images, findings);
     std::ostringstream out;
-    PrintRunPlan(out, options, plan, checked);
+    run.PrintPlan(out);
     outcome.plan = out.str();
     return outcome;
 }

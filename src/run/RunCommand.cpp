@@ -15,11 +15,8 @@
 #include "base/FileType.h"
 #include "base/NativePath.h"
 #include "base/ReplacingFileStream.h"
+#include "check/CheckRun.h"
 #include "check/Findings.h"
-#include "check/ImageCheck.h"
-#include "check/OptionFileCheck.h"
-#include "check/RunPlan.h"
-#include "check/TablePlan.h"
 #include "run/OutputFiles.h"
 #include "run/ProgressBar.h"
 #include "run/RunJob.h"
@@ -105,13 +102,13 @@ std::string ErrorsOnly(const std::string& findings)
     return kept;
 }
 
-/// What the check found, and what it read for the job.
-struct CheckOutcome {
+/// How many errors and warnings the check found.
+struct FindingCounts {
     std::size_t errors = 0;
     std::size_t warnings = 0;
 };
 
-CheckOutcome PrintFindings(const CFindingList& findings, bool quiet, std::ostream& err)
+FindingCounts PrintFindings(const CFindingList& findings, bool quiet, std::ostream& err)
 {
     std::ostringstream printed;
     findings.Print(printed);
@@ -280,11 +277,8 @@ int RunCommand(const RunArguments& arguments, std::ostream& output, std::ostream
         return kRunFailed;
     }
     CFindingList findings;
-    COptionFileCheck options(arguments.optionFile, findings);
-    options.Read(text);
-    const std::vector<PlannedOption> plan = PlanTables(options);
-    std::vector<CheckedImage> checked = CheckImages(arguments.images, plan, options, findings);
-    const CheckOutcome outcome = PrintFindings(findings, arguments.quiet, err);
+    CCheckedRun checked(arguments.optionFile, text, arguments.images, findings);
+    const FindingCounts outcome = PrintFindings(findings, arguments.quiet, err);
     if (outcome.errors != 0 || (arguments.strict && outcome.warnings != 0)) {
         PrintRunError(err, Count(outcome.errors, "error", "errors") + ", " +
                                Count(outcome.warnings, "warning", "warnings") +
@@ -292,10 +286,10 @@ int RunCommand(const RunArguments& arguments, std::ostream& output, std::ostream
         return kRunFailed;
     }
     if (arguments.dryRun) {
-        for (CheckedImage& image : checked) {
+        for (CheckedImage& image : checked.Images()) {
             image.image.SetOutputFolder(arguments.outputFolder);
         }
-        PrintRunPlan(out, options, plan, checked, arguments.outputFolder);
+        checked.PrintPlan(out, arguments.outputFolder);
     }
-    return RunJob(arguments, text, checked, TotalTables(plan), out, err, progress);
+    return RunJob(arguments, text, checked.Images(), checked.TableCount(), out, err, progress);
 }

@@ -248,8 +248,10 @@ TEST(RunE2eTest, EveryWayAJobFailsHasItsStatusAndMessage)
         {"an error in the option file", {{"opt.txt", "[replace]\nfrom = 0x20 0x21\nto = 80\n"}, {"truck.pcx", truck}},
          {"-c", "opt.txt", "truck.pcx"}, 1,
          "opt.txt: warning: no [replace] section makes a table, …\n"
+         "opt.txt:1: warning: this [replace] section has no palette line, so the program assumes the win palette, "
+         "while truck.pcx uses the dos palette; …\n"
          "opt.txt:3: error: …\n…\n"
-         "tintbrook-run: error: 1 error, 1 warning; nothing written\n", {}},
+         "tintbrook-run: error: 1 error, 2 warnings; nothing written\n", {}},
         {"an image that fails to load", one, {"-c", "opt.txt", "-a", "none.pcx"}, 1,
          "none.pcx: error: file none.pcx could not be opened.\n"
          "tintbrook-run: error: 1 error, 0 warnings; nothing written\n", {}},
@@ -257,7 +259,9 @@ TEST(RunE2eTest, EveryWayAJobFailsHasItsStatusAndMessage)
          {{"opt.txt", "[replace]\nname = Sand\nfrom = 7\nto = 19\n"}, {"road.pcx", Pcx({0x20, 0xC2, 0x28, 0x07})}},
          {"-c", "opt.txt", "road.pcx"}, 1,
          "road.pcx: error: table 0 of the [replace] section at opt.txt:1 (\"Sand\") will refuse this image: …\n"
-         "tintbrook-run: error: 1 error, 0 warnings; nothing written\n", {}},
+         "opt.txt:1: warning: this [replace] section has no palette line, so the program assumes the win palette, "
+         "while road.pcx uses the dos palette; …\n"
+         "tintbrook-run: error: 1 error, 1 warning; nothing written\n", {}},
         {"a warning under --strict", warned, {"--strict", "-c", "opt.txt", "truck.pcx"}, 1,
          warning + "tintbrook-run: error: 0 errors, 1 warning (--strict stops on warnings); nothing written\n", {}},
         {"an existing output without -f", existing, {"-c", "opt.txt", "truck.pcx"}, 1,
