@@ -83,7 +83,8 @@ private:
     std::size_t m_row = 0;
 };
 
-void DecodeRuns(const std::vector<std::uint8_t>& data, const PcxSize& size, DecodedPixels& out)
+// Returns true when the runs filled every line.
+bool DecodeRuns(const std::vector<std::uint8_t>& data, const PcxSize& size, DecodedPixels& out)
 {
     CGridFiller filler(size, out);
     const std::size_t end = data.size();
@@ -92,23 +93,26 @@ void DecodeRuns(const std::vector<std::uint8_t>& data, const PcxSize& size, Deco
         std::uint32_t count = 1;
         if (value >= kRunFlag) {
             if (pos == end) {
-                return;
+                break;
             }
             count = value & kRunLengthMask;
             value = data[pos++];
         }
         filler.Place(count, value);
     }
+    return filler.Full();
 }
 
-// Every byte is one pixel: line y starts at y * lineBytes.
-void DecodeUncompressed(const std::vector<std::uint8_t>& data, const PcxSize& size, DecodedPixels& out)
+// Every byte is one pixel: line y starts at y * lineBytes. Returns true
+// when the data holds every line.
+bool DecodeUncompressed(const std::vector<std::uint8_t>& data, const PcxSize& size, DecodedPixels& out)
 {
+    const bool complete = data.size() >= static_cast<std::size_t>(size.lineBytes) * size.height;
     const std::uint32_t step = out.step;
     for (std::uint32_t y = 0; y < size.height; y += step) {
         const std::size_t start = static_cast<std::size_t>(y) * size.lineBytes;
         if (start >= data.size()) {
-            return;
+            break;
         }
         const std::uint8_t* const line = data.data() + start;
         const std::size_t pixels = std::min<std::size_t>(size.width, data.size() - start);
@@ -121,6 +125,7 @@ void DecodeUncompressed(const std::vector<std::uint8_t>& data, const PcxSize& si
             row[x / step] = line[x];
         }
     }
+    return complete;
 }
 
 }  // namespace
@@ -167,10 +172,7 @@ bool DecodePixels(const CPcxImage& image, std::uint32_t step, DecodedPixels& out
     out.height = height;
     out.step = step;
     out.indices.assign(static_cast<std::size_t>(width) * height, 0);
-    if (image.IsUncompressed()) {
-        DecodeUncompressed(image.Data(), size, out);
-    } else {
-        DecodeRuns(image.Data(), size, out);
-    }
+    out.complete = image.IsUncompressed() ? DecodeUncompressed(image.Data(), size, out)
+                                          : DecodeRuns(image.Data(), size, out);
     return true;
 }

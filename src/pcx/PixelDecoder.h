@@ -27,6 +27,9 @@ struct DecodedPixels {
     std::uint32_t height = 0;
     std::uint32_t step = 1;
     std::vector<std::uint8_t> indices;
+    /// True when the data held every line, padding included; false when it
+    /// ended early and the pixels beyond its end stayed index 0.
+    bool complete = false;
 };
 
 /// The most pixels a decoded grid may hold: the largest canvas a browser
