@@ -29,12 +29,7 @@ install(FILES ${tintbrook_release_dir}/README.md ${tintbrook_release_dir}/LICENS
         DESTINATION .)
 install(FILES ${tintbrook_release_dir}/docs/guide.md DESTINATION docs)
 
-# The pictures that the README and the guide show; the release test checks
-# that every picture they link is in the zip.
-set(tintbrook_pictures truck truck_0 truck_1 house house_0 house_1 studio studio-check studio-error
-    palette-dos palette-win)
-list(TRANSFORM tintbrook_pictures REPLACE "(.+)" "${PROJECT_SOURCE_DIR}/docs/\\1.png")
-install(FILES ${tintbrook_pictures} DESTINATION docs)
+install(FILES ${TINTBROOK_PICTURES} DESTINATION docs)
 
 # The example inputs, with CR LF copies of the option files.
 set(tintbrook_example_installs)

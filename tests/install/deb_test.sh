@@ -29,6 +29,9 @@ for path in ./usr/bin/tintbrook ./usr/bin/tintbrook-check ./usr/bin/tintbrook-ru
             ./usr/share/tintbrook/palettes/dos-swatch.pcx ./usr/share/tintbrook/palettes/win-swatch.pcx; do
   grep -qxF "$path" <<< "$contents" || fail "the package lacks $path"
 done
+# The README and the guide find every picture and page they link.
+dpkg-deb -x "$package" "$out/root"
+bash "$(dirname "${BASH_SOURCE[0]}")/../release/check_links.sh" "$out/root/usr/share/doc/tintbrook"
 if grep -q '\.1$' <<< "$contents"; then
   fail "the package holds an uncompressed manual page"
 fi

@@ -37,7 +37,7 @@ release="$work/unpacked/$name"
 
 # What the tarball holds: an install prefix with the four programs, their
 # manual pages and completion, the palette files, and the README, licence,
-# changelog and examples.
+# changelog, the guide with its pictures, and the examples.
 (cd "$release" && find . -type f | sort) > "$work/contents.txt"
 doc=./share/doc/tintbrook
 listed=(./bin/tintbrook ./bin/tintbrook-check ./bin/tintbrook-run ./bin/tintbrook-convert
@@ -45,7 +45,7 @@ listed=(./bin/tintbrook ./bin/tintbrook-check ./bin/tintbrook-run ./bin/tintbroo
         ./share/man/man1/tintbrook-convert.1.gz ./share/bash-completion/completions/tintbrook-convert
         ./share/bash-completion/completions/tintbrook ./share/bash-completion/completions/tintbrook-check
         ./share/bash-completion/completions/tintbrook-run
-        $doc/README.md $doc/docs/guide.md $doc/copyright $doc/changelog.gz)
+        $doc/README.md $doc/LICENSE $doc/docs/guide.md $doc/copyright $doc/changelog.gz)
 for file in "${listed[@]}" ./share/tintbrook/palettes/dos.gpl ./share/tintbrook/palettes/win-swatch.pcx \
             $doc/examples/example.txt $doc/examples/truck.pcx $doc/examples/house.pcx; do
   grep -qxF "$file" "$work/contents.txt" || fail "the tarball lacks $file"
@@ -53,6 +53,7 @@ done
 listed_patterns=()
 for file in "${listed[@]}"; do listed_patterns+=(-e "$file"); done
 if grep -v -e '^\./share/doc/tintbrook/examples/[a-z-]*\.txt$' -e '^\./share/doc/tintbrook/examples/[a-z]*\.pcx$' \
+        -e '^\./share/doc/tintbrook/docs/[a-z0-9_-]*\.png$' \
         -e '^\./share/tintbrook/palettes/\(dos\|win\)\(\.gpl\|\.pal\|\.act\|\.ppm\|-swatch\.pcx\)$' "$work/contents.txt" |
    grep -qvxF "${listed_patterns[@]}"; then
   fail "the tarball holds more: $(tr '\n' ' ' < "$work/contents.txt")"
@@ -61,6 +62,7 @@ if grep -qE '_[0-9]+\.pcx$|/(recolor|tables)\.txt$' "$work/contents.txt"; then
   fail "the tarball holds files that running the examples writes"
 fi
 zcat "$release/share/man/man1/tintbrook.1.gz" | grep -q '^\.TH' || fail "tintbrook.1.gz is no manual page"
+bash "$(dirname "${BASH_SOURCE[0]}")/check_links.sh" "$release/share/doc/tintbrook"
 
 # The programs need nothing of the machine they are unpacked on: linked
 # statically, they name no loader and no library.

@@ -80,11 +80,7 @@ for kind in ("dos", "win"):
 END
 
 # Every picture and page that the README and the guide link is in the zip.
-for page in README.md docs/guide.md; do
-  for link in $(grep -o '](\([^)#[:space:]]*\)' "$release/$page" | sed 's/^](//' | grep -v '^https\?:' | sort -u); do
-    [ -f "$(dirname "$release/$page")/$link" ] || fail "$page links $link, which the zip lacks"
-  done
-done
+bash "$(dirname "${BASH_SOURCE[0]}")/check_links.sh" "$release"
 
 # The program needs nothing beyond what every Windows has.
 objdump=$(command -v x86_64-w64-mingw32-objdump) || fail "no x86_64-w64-mingw32-objdump"
