@@ -466,6 +466,12 @@ TEST(ConvertArgumentsTest, CommandLines)
         {{"-o", "out"}, "no input given", {}},
         {{"-p", "dos", "-o", "out", "a.png", "b.png", "x/a.GIF"}, "x/a.GIF and a.png would both be written to out/a.pcx",
          {}},
+    // Names that differ in case only are one file where case is ignored.
+#ifdef _WIN32
+        {{"-p", "dos", "-o", "out", "A.png", "x/a.png"}, "x/a.png and A.png would both be written to out/a.pcx", {}},
+#else
+        {{"-p", "dos", "-o", "out", "A.png", "x/a.png"}, "", {"out/A.pcx", "out/a.pcx"}},
+#endif
     };
     for (const Case& c : cases) {
         const ConvertArguments arguments = Parse(c.words);

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/FileNameCase.h"
 #include "base/LinkedPaths.h"
 #include "base/NativePath.h"
 #include "pcx/PcxImage.h"
@@ -109,7 +110,8 @@ void JoinSameInputs(const std::vector<CPcxImage>& images, CImageUnion& joined)
 }
 
 /// A folder that outputs are written to, under the name the first image
-/// gives it, with the images of each output stem there.
+/// gives it, with the images of each output stem there. Identity and stems
+/// are case-folded where the system ignores case.
 struct OutputFolder {
     std::string name;
     std::string identity;
@@ -127,11 +129,11 @@ std::vector<OutputFolder> OutputFolders(const std::vector<CPcxImage>& images)
         const std::size_t cut = stem.find_last_of(kFolderSeparators);
         const std::size_t start = cut == std::string::npos ? 0 : cut + 1;
         const std::string name = stem.substr(0, start);
-        const auto [at, added] = byName.emplace(name, folders.size());
+        const auto [at, added] = byName.emplace(CaseFoldedName(name), folders.size());
         if (added) {
-            folders.push_back({name, FolderIdentity(name), {}});
+            folders.push_back({name, CaseFoldedName(FolderIdentity(name)), {}});
         }
-        folders[at->second].stems[stem.substr(start)].push_back(i);
+        folders[at->second].stems[CaseFoldedName(stem.substr(start))].push_back(i);
     }
     return folders;
 }
@@ -166,7 +168,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> ParseOutputName(const Out
         }
         table = table * 10 + static_cast<std::uint64_t>(name[at] - '0');
     }
-    const auto stem = folder.stems.find(name.substr(0, cut));
+    const auto stem = folder.stems.find(CaseFoldedName(name.substr(0, cut)));
     if (table >= tableCount || stem == folder.stems.end()) {
         return std::nullopt;
     }
@@ -200,12 +202,12 @@ OutputGroups SameOutputGroups(const std::vector<CPcxImage>& images, std::uint32_
         };
         for (const FolderLink& link : LinksInFolder(folder.name, isOutput)) {
             const auto [i, j] = *ParseOutputName(folder, link.name, tableCount);
-            const std::string target = StemKey(link.targetFolder, link.targetName);
+            const std::string target = StemKey(CaseFoldedName(link.targetFolder), CaseFoldedName(link.targetName));
             const auto [user, added] = linkedFiles.emplace(target, std::make_pair(i, j));
             acrossTables = acrossTables || (!added && user->second.second != j);
             joined.Join(user->second.first, i);
             for (const OutputFolder& targetFolder : folders) {
-                if (targetFolder.identity != link.targetFolder) {
+                if (targetFolder.identity != CaseFoldedName(link.targetFolder)) {
                     continue;
                 }
                 if (const auto output = ParseOutputName(targetFolder, link.targetName, tableCount)) {

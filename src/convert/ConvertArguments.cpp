@@ -6,6 +6,8 @@
 
 #include <boost/program_options.hpp>
 
+#include "base/FileNameCase.h"
+
 namespace po = boost::program_options;
 
 namespace {
@@ -127,9 +129,11 @@ std::string MakeJobs(const std::vector<std::string>& files, const po::variables_
                 return job.output + ": the output of " + job.input + " must end in " + OutputExtension(job);
             }
         }
-        // Two inputs of one name, a.png and a.gif, would write one file.
-        const auto same = std::find_if(jobs.begin(), jobs.end(),
-                                       [&job](const ConversionJob& earlier) { return earlier.output == job.output; });
+        // Two inputs of one name, a.png and a.gif (or A.png and a.png where
+        // case is ignored), would write one file.
+        const auto same = std::find_if(jobs.begin(), jobs.end(), [&job](const ConversionJob& earlier) {
+            return CaseFoldedName(earlier.output) == CaseFoldedName(job.output);
+        });
         if (same != jobs.end()) {
             return job.input + " and " + same->input + " would both be written to " + job.output;
         }

@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/FileNameCase.h"
 #include "base/NativePath.h"
 
 namespace fs = std::filesystem;
@@ -13,12 +14,12 @@ namespace {
 
 // The path by which the system reaches `name`: absolute, with links of
 // existing parts followed and "." and ".." resolved; the name itself when
-// the system cannot tell.
+// the system cannot tell. Case is folded where the system ignores it.
 fs::path ReachedPath(const fs::path& path)
 {
     std::error_code error;
     fs::path reached = fs::weakly_canonical(fs::absolute(path, error), error);
-    return error ? path.lexically_normal() : reached;
+    return CaseFoldedPath(error ? path.lexically_normal() : reached);
 }
 
 bool Exists(const fs::path& path)
@@ -44,7 +45,7 @@ public:
         if (found == m_folders.end()) {
             found = m_folders.emplace(folder, ReachedPath(folder.empty() ? fs::path(".") : folder)).first;
         }
-        return found->second / path.filename();
+        return found->second / CaseFoldedPath(path.filename());
     }
 
 private:

@@ -299,6 +299,29 @@ TEST(RunE2eTest, EveryWayAJobFailsHasItsStatusAndMessage)
     }
 }
 
+// Two images whose output names differ in case only write one file where
+// case is ignored, so the run refuses them there, and writes both elsewhere.
+TEST(RunE2eTest, OutputsThatDifferInCaseMeetWhereCaseIsIgnored)
+{
+    const Files inputs = {{"opt.txt", kOptions}, {"a/Truck.pcx", kInputs.at("truck.pcx")},
+                          {"b/truck.pcx", kInputs.at("house.pcx")}};
+    ScratchDir dir;
+    const Files before = WriteInputs(dir, inputs);
+    const CommandResult result = RunRunner(dir.Path(), {"-c", "opt.txt", "-o", "out", "a/Truck.pcx", "b/truck.pcx"});
+#ifdef _WIN32
+    EXPECT_EQ(result.status, 1);
+    ExpectLines(result.errors, InFolder("out", "truck_0.pcx") +
+                                   ": error: is written twice, for a/Truck.pcx and for b/truck.pcx; …\n"
+                                   "…\n"
+                                   "tintbrook-run: error: nothing written\n");
+    EXPECT_TRUE(Written(dir, before).empty()) << "the run wrote files";
+#else
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const Files written = Written(dir, before);
+    EXPECT_EQ(written.count("out/Truck_0.pcx") + written.count("out/truck_0.pcx"), 2u);
+#endif
+}
+
 TEST(RunE2eTest, OutputsShowOnlyWhenAskedFor)
 {
     const Files one = {{"opt.txt", "[replace]\npalette = dos\nfrom = 0x20\nto = 80\npalete = dos\n"},
