@@ -4,7 +4,6 @@
 // text and the images and draws what comes back.
 'use strict';
 
-const kDebounceMs = 15;
 // The frame of a thumbnail in the grid, in CSS pixels (.cell .frame).
 const kThumbnailFrame = { width: 156, height: 112 };
 // An error line of the program, after the dots of its progress where it
@@ -27,6 +26,8 @@ const studio = {
   runTimer: 0,
   running: false,
   rerun: false,
+  checking: false,   // the last run's findings are still to come
+  checkNext: false,  // the next run's findings may follow its pictures
   editedAt: 0,
   result: null,
   findings: [], // the checker's findings of the last run
@@ -55,6 +56,10 @@ worker.onmessage = (event) => {
   }
   if (message.type === 'images' || message.type === 'error' && message.request === 'images') {
     onImages(message);
+  }
+  if (message.type === 'check') {
+    onCheck(message);
+    return;
   }
   const waiting = pending.get(message.id);
   if (waiting) {
@@ -219,11 +224,14 @@ function setOptionFile(name, text) {
   return true;
 }
 
+// A key starts a run at once when none is running; keys typed during a run
+// make one run after it, of the text as it is then.
 function onEdited() {
   studio.editedAt = performance.now();
   studio.edited = true;
+  clearTimeout(studio.runTimer);
+  startRun();
   updateGutter();
-  scheduleRun(kDebounceMs);
 }
 
 const editHistory = new TintbrookEditHistory(editor, onEdited);
@@ -260,22 +268,21 @@ async function startRun() {
   const startedAt = performance.now();
   const editedAt = studio.editedAt || startedAt;
   const optionText = editor.value;
+  const checkAfter = studio.checkNext;
+  studio.checkNext = false;
+  studio.checking = checkAfter;
+  const running = request({ type: 'run', optionName: studio.optionName, optionText, checkAfter });
   keep(TintbrookStore.saveOption(studio.optionName, optionText, studio.edited));
   setStatus('running', 'Running…');
   try {
-    const result = await request({ type: 'run', optionName: studio.optionName, optionText });
+    const result = await running;
     showResult(result);
-    // Drawn means the pictures decoded and on screen.
-    await Promise.all(sheetUrls(result).map((url) => {
-      const image = new Image();
-      image.src = url;
-      return image.decode().catch(() => {});
-    }));
+    // Drawn means the new pictures on screen.
     await new Promise(requestAnimationFrame);
     const drawnAt = performance.now();
     studio.runs += 1;
     studio.last = { optionText, editedAt, startedAt, drawnAt, engineMs: result.engineMs, checkMs: result.checkMs,
-                    workerMs: result.workerMs };
+                    workerMs: result.workerMs, id: result.id, checkedAt: checkAfter ? result.checkedAt || null : drawnAt };
     const errors = result.lines.some((line) => kErrorLine.test(line));
     setStatus(result.failure ? 'failed' : errors || result.written.length === 0 ? 'errors' : 'ready',
               statusText(result, errors, drawnAt - startedAt));
@@ -287,11 +294,6 @@ async function startRun() {
   if (studio.rerun) {
     startRun();
   }
-}
-
-function sheetUrls(result) {
-  const places = result.cells.map((cell) => cell.thumbnail).concat(result.tables.map((table) => table.strip));
-  return Array.from(new Set(places.filter(Boolean).map((place) => place.sheet.url)));
 }
 
 function statusText(result, errors, ms) {
@@ -310,18 +312,14 @@ function statusText(result, errors, ms) {
 
 function showResult(result) {
   studio.result = result;
-  studio.findings = TintbrookText.readFindings(result.checkLines);
-  studio.marks = TintbrookText.lineMarks(result.lines, studio.findings, studio.optionName);
-  showConsole(result);
-  drawMarks();
-  showFindings(studio.findings, result.checkProblem);
   // Where the program wrote nothing, the page shows nothing new: the last
   // run that wrote files stays, greyed out.
   const wrote = result.written.length > 0;
-  if (wrote || !studio.goodResult) {
-    showTables(result.tables, recolouredByTable(result));
+  const shown = wrote || !studio.goodResult;
+  if (shown) {
     showGrid(result);
   }
+  showChecked(result, shown);
   if (wrote) {
     studio.goodResult = result;
   }
@@ -332,6 +330,34 @@ function showResult(result) {
   $('table-file-name').textContent = result.tableFile || 'tables';
   $('download-tables').disabled = !result.tableFile;
   $('download-zip').disabled = !wrote;
+}
+
+// What the run's findings show: the marks, the console (its parsing error
+// leads to the marked cause), the findings and the tables' counts; until
+// the findings of a run come, the program's lines alone.
+function showChecked(result, tablesShown) {
+  studio.findings = TintbrookText.readFindings(result.checkLines || []);
+  studio.marks = TintbrookText.lineMarks(result.lines, studio.findings, studio.optionName);
+  showConsole(result);
+  drawMarks();
+  showFindings(studio.findings, result.checkProblem, !result.checkLines);
+  if (tablesShown) {
+    showTables(result.tables, recolouredByTable(result));
+  }
+}
+
+function onCheck(message) {
+  const result = studio.result;
+  if (!result || result.id !== message.id) {
+    return;
+  }
+  Object.assign(result, { checkLines: message.checkLines, checkProblem: message.checkProblem, checkMs: message.checkMs });
+  showChecked(result, studio.goodResult === result || result.written.length === 0 && !studio.goodResult);
+  studio.checking = false;
+  result.checkedAt = performance.now();
+  if (studio.last && studio.last.id === message.id) {
+    Object.assign(studio.last, { checkMs: message.checkMs, checkedAt: result.checkedAt });
+  }
 }
 
 function showConsole(result) {
@@ -363,10 +389,16 @@ function showConsole(result) {
 
 // The checker's findings, in its order (a note after the finding it
 // explains); those at a line of the option file go there when chosen.
-// `problem` says why the checker could not check, or is null.
-function showFindings(findings, problem) {
+// `problem` says why the checker could not check, or is null; `pending`,
+// that its findings are still to come.
+function showFindings(findings, problem, pending) {
   const list = $('findings');
   list.replaceChildren();
+  if (pending) {
+    list.appendChild(element('li', 'empty', 'Checking…'));
+    $('findings-count').textContent = '';
+    return;
+  }
   if (problem) {
     list.appendChild(element('li', 'finding-error', 'The checker could not check: ' + problem));
   }
@@ -408,17 +440,28 @@ function swatch(palette, index) {
 // three times its size.
 const kStripZoom = 3;
 
-// A picture from the worker: a place on one of its sheets ({sheet: {url,
-// width, height}, x, y, width, height}), shown `zoom` times its size.
-function pictureNode(place, zoom) {
-  const node = element('span', 'picture');
-  node.style.width = place.width * zoom + 'px';
-  node.style.height = place.height * zoom + 'px';
-  node.style.backgroundImage = 'url("' + place.sheet.url + '")';
-  node.style.backgroundSize = place.sheet.width * zoom + 'px ' + place.sheet.height * zoom + 'px';
-  node.style.backgroundPosition = -place.x * zoom + 'px ' + -place.y * zoom + 'px';
-  Object.assign(node.dataset, { sheet: place.sheet.url, x: place.x, y: place.y, width: place.width, height: place.height });
+// A picture from the worker ({bitmap, width, height}, the bitmap
+// transferred to this thread) in a canvas of its own, shown `zoom` times its
+// size. The canvas takes the bitmap over, without a copy.
+function pictureNode(picture, zoom) {
+  const node = document.createElement('canvas');
+  node.className = 'picture';
+  setPicture(node, picture, zoom);
   return node;
+}
+
+function setPicture(node, picture, zoom) {
+  if (node.width !== picture.width || node.height !== picture.height) {
+    node.width = picture.width;
+    node.height = picture.height;
+  }
+  node.getContext('bitmaprenderer').transferFromImageBitmap(picture.bitmap);
+  const width = picture.width * zoom + 'px';
+  const height = picture.height * zoom + 'px';
+  if (node.style.width !== width || node.style.height !== height) {
+    node.style.width = width;
+    node.style.height = height;
+  }
 }
 
 function pairText(table) {
@@ -428,7 +471,7 @@ function pairText(table) {
 // For each table, the images and how many of their pixels it recolours, as
 // the checker's plan counts them: [[{image, count}]].
 function recolouredByTable(result) {
-  const counts = TintbrookText.readRecoloured(result.checkLines);
+  const counts = TintbrookText.readRecoloured(result.checkLines || []);
   return result.tables.map((_, table) => result.cells.filter((cell) => cell.table === table && counts.has(cell.name))
     .map((cell) => ({ image: cell.image, count: counts.get(cell.name) })));
 }
@@ -445,7 +488,10 @@ function showTables(tables, recoloured) {
     if (table.pairs.length === 0) {
       row.appendChild(element('span', 'empty', 'changes nothing'));
     } else {
-      const strip = pictureNode(table.strip, kStripZoom);
+      // The strip's bitmap goes into its canvas once; the rows of the same
+      // run shown again (when its findings come) take the same canvas.
+      table.stripNode = table.stripNode || pictureNode(table.strip, kStripZoom);
+      const strip = table.stripNode;
       strip.setAttribute('role', 'img');
       strip.setAttribute('aria-label', tableTitle(table, index) + ' changes ' + pairText(table) +
                                        (table.palette ? '' : ' (palette unknown)'));
@@ -464,28 +510,51 @@ function showTables(tables, recoloured) {
 
 // The whole thumbnail in its frame: shrunk to fit, or enlarged a whole
 // number of times, so that its pixels stay square.
-function thumbnailNode(thumbnail) {
+function thumbnailZoom(thumbnail) {
   const fit = Math.min(kThumbnailFrame.width / thumbnail.width, kThumbnailFrame.height / thumbnail.height);
-  return pictureNode(thumbnail, fit < 1 ? fit : Math.floor(fit));
+  return fit < 1 ? fit : Math.floor(fit);
 }
 
-// `picture` is a thumbnail's place on a sheet of the worker.
-function makeCell(imageName, table, caption, picture, missingText) {
+function thumbnailNode(thumbnail) {
+  return pictureNode(thumbnail, thumbnailZoom(thumbnail));
+}
+
+// A cell of the grid, empty; setCell fills it.
+function makeCell(imageName, table) {
   const cell = element('button', 'cell');
   cell.type = 'button';
   cell.dataset.image = imageName;
   cell.dataset.table = String(table);
-  const frame = element('div', 'frame');
-  if (picture) {
-    frame.appendChild(thumbnailNode(picture));
-  } else {
-    frame.appendChild(element('span', 'missing', missingText));
-    cell.disabled = true;
-  }
-  cell.append(frame, element('span', 'caption', caption));
-  cell.setAttribute('aria-label', caption + (picture ? '' : ': ' + missingText));
+  cell.append(element('div', 'frame'), element('span', 'caption'));
   cell.addEventListener('click', () => openViewer(imageName, table));
   return cell;
+}
+
+// Shows in `cell` the thumbnail `picture` (from the worker, or a canvas
+// already made), or `missingText` where there is none; a canvas already
+// there takes the new picture in place.
+function setCell(cell, caption, picture, missingText) {
+  const frame = cell.firstChild;
+  const shown = frame.firstChild;
+  if (picture instanceof HTMLCanvasElement) {
+    if (shown !== picture) {
+      frame.replaceChildren(picture);
+    }
+  } else if (picture && shown instanceof HTMLCanvasElement) {
+    setPicture(shown, picture, thumbnailZoom(picture));
+  } else if (picture) {
+    frame.replaceChildren(thumbnailNode(picture));
+  } else if (!shown || shown.textContent !== missingText) {
+    frame.replaceChildren(element('span', 'missing', missingText));
+  }
+  cell.disabled = !picture;
+  if (cell.lastChild.textContent !== caption) {
+    cell.lastChild.textContent = caption;
+  }
+  const label = caption + (picture ? '' : ': ' + missingText);
+  if (cell.getAttribute('aria-label') !== label) {
+    cell.setAttribute('aria-label', label);
+  }
 }
 
 function missingReason(result, name) {
@@ -493,27 +562,58 @@ function missingReason(result, name) {
   return line ? line.replace(/^Error: /, '') : 'not written';
 }
 
+// The grid's cells, "image/table" (table -1 for the image itself) -> cell,
+// and the order they are laid out in: a run of the same images under as
+// many tables puts its pictures into the cells already there.
+const grid = { cells: new Map(), shape: '' };
+
+function gridCell(imageName, table) {
+  const key = imageName + '/' + table;
+  let cell = grid.cells.get(key);
+  if (!cell) {
+    cell = makeCell(imageName, table);
+    grid.cells.set(key, cell);
+  }
+  return cell;
+}
+
 function showGrid(result) {
-  const grid = $('grid');
-  grid.replaceChildren();
+  const box = $('grid');
   const usable = studio.images.filter((image) => studio.imageInfo.has(image.name) && !studio.imageInfo.get(image.name).error);
   if (result.written.length === 0 && studio.images.length > 0) {
-    grid.appendChild(element('p', 'empty', 'Nothing written: see the console.'));
+    box.replaceChildren(element('p', 'empty', 'Nothing written: see the console.'));
+    grid.shape = '';
     return;
   }
-  if (usable.length === 0) {
-    grid.appendChild(element('p', 'empty', 'No image to apply the tables to: add images above.'));
-  }
-  for (const image of usable) {
-    const row = element('div', 'grid-row');
-    row.setAttribute('role', 'group');
-    row.setAttribute('aria-label', image.name);
-    row.appendChild(makeCell(image.name, -1, image.name + ' (before)', studio.imageInfo.get(image.name).thumbnail));
-    for (const cell of result.cells.filter((candidate) => candidate.image === image.name)) {
-      row.appendChild(makeCell(image.name, cell.table, cell.name, cell.thumbnail, missingReason(result, cell.name)));
+  const rows = usable.map((image) => ({ name: image.name, cells: result.cells.filter((cell) => cell.image === image.name) }));
+  const shape = JSON.stringify(rows.map((row) => [row.name, row.cells.map((cell) => cell.table)]));
+  for (const row of rows) {
+    setCell(gridCell(row.name, -1), row.name + ' (before)', studio.imageInfo.get(row.name).canvas);
+    for (const cell of row.cells) {
+      setCell(gridCell(row.name, cell.table), cell.name, cell.thumbnail, missingReason(result, cell.name));
     }
-    grid.appendChild(row);
   }
+  if (shape === grid.shape) {
+    return;
+  }
+  grid.shape = shape;
+  const kept = new Map();
+  const nodes = rows.map((row) => {
+    const node = element('div', 'grid-row');
+    node.setAttribute('role', 'group');
+    node.setAttribute('aria-label', row.name);
+    for (const table of [-1].concat(row.cells.map((cell) => cell.table))) {
+      const key = row.name + '/' + table;
+      kept.set(key, grid.cells.get(key));
+      node.appendChild(grid.cells.get(key));
+    }
+    return node;
+  });
+  grid.cells = kept;
+  if (usable.length === 0) {
+    nodes.push(element('p', 'empty', 'No image to apply the tables to: add images above.'));
+  }
+  box.replaceChildren(...nodes);
 }
 
 // ---- Images ---------------------------------------------------------------
@@ -525,15 +625,26 @@ async function keep(saving) {
     'here): save the option file, and keep your images, before you leave.';
 }
 
-async function setImages(images) {
+// Hands `images` to the worker and runs. A restore (`restoring`) keeps
+// nothing, as the images come from the store, and lets the first run's
+// findings follow its pictures.
+async function setImages(images, restoring) {
   studio.images = images;
-  keep(TintbrookStore.saveImages(images));
-  await request({ type: 'images', images: images.map((image) => ({ name: image.name, bytes: image.bytes })) });
+  if (!restoring) {
+    keep(TintbrookStore.saveImages(images));
+  }
+  studio.checkNext = Boolean(restoring);
+  await request({ type: 'images', frame: kThumbnailFrame,
+                  images: images.map((image) => ({ name: image.name, bytes: image.bytes })) });
   scheduleRun(0);
 }
 
 function onImages(message) {
   studio.imageInfo = new Map((message.list || []).map((item) => [item.name, item]));
+  // The picture of each image, drawn once, for its cell in the grid.
+  for (const item of studio.imageInfo.values()) {
+    item.canvas = item.thumbnail && thumbnailNode(item.thumbnail);
+  }
   const list = $('image-list');
   list.replaceChildren();
   studio.images.forEach((image, position) => {
@@ -851,7 +962,11 @@ async function start() {
     editor.value = new TextDecoder().decode(await fetchBytes('examples/' + TintbrookSite.examples[0]));
   }
   updateGutter();
-  await setImages(kept.images || await bundledImages());
+  if (kept.images) {
+    await setImages(kept.images, true);
+  } else {
+    await setImages(await bundledImages());
+  }
 }
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {

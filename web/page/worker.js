@@ -7,7 +7,6 @@
 
 importScripts('site.js', 'tintbrook.js', 'tintbrook-check.js', 'job.js', 'studio-text.js', 'vendor/fflate.js');
 
-const kThumbnailSide = 256;
 // The checker's exit status when it could not check at all.
 const kCheckCannotRun = 2;
 // The bundled images, run under the tables when no image is loaded, to learn
@@ -47,112 +46,78 @@ async function runJob(args, inputs) {
   return job;
 }
 
+// The palette of a decoded image as 256 RGBA words, in the byte order of
+// an ImageData's pixels.
+function rgbaWords(palette) {
+  const words = new Uint32Array(256);
+  const bytes = new Uint8Array(words.buffer);
+  for (let index = 0; index < 256; ++index) {
+    bytes.set(palette.subarray(index * 3, index * 3 + 3), index * 4);
+    bytes[index * 4 + 3] = 255;
+  }
+  return words;
+}
+
 // RGBA bytes of a decoded image, for an ImageData.
 function toRgba(image) {
   const rgba = new Uint8ClampedArray(image.indices.length * 4);
-  const palette = image.palette;
-  for (let i = 0, o = 0; i < image.indices.length; ++i, o += 4) {
-    const p = image.indices[i] * 3;
-    rgba[o] = palette[p];
-    rgba[o + 1] = palette[p + 1];
-    rgba[o + 2] = palette[p + 2];
-    rgba[o + 3] = 255;
+  const pixels = new Uint32Array(rgba.buffer);
+  const colours = rgbaWords(image.palette);
+  const indices = image.indices;
+  for (let i = 0; i < indices.length; ++i) {
+    pixels[i] = colours[indices[i]];
   }
   return rgba;
 }
 
+// The pixels as they are: no colour conversion, no premultiplying.
+const kBitmapOptions = { colorSpaceConversion: 'none', premultiplyAlpha: 'none' };
+
+function bitmapOfRgba(rgba, width, height) {
+  return createImageBitmap(new ImageData(rgba, width, height), kBitmapOptions);
+}
+
 async function bitmapOf(image) {
-  return createImageBitmap(new ImageData(toRgba(image), image.width, image.height));
+  return bitmapOfRgba(toRgba(image), image.width, image.height);
 }
 
-// Pictures go to the page as few BMP sheets, each holding many pictures
-// side by side: every picture of its own, as a canvas or a blob address,
-// costs the page's thread milliseconds, and dozens of tables make hundreds.
-// The addresses of the sheets sent with the last two results (and with the
-// last two lists of images) are kept; older ones are released, as the page
-// shows newer ones by then.
-const sheetUrls = { result: [[], []], images: [[], []] };
-
-function releaseOlderSheets(kind) {
-  sheetUrls[kind].shift().forEach((url) => URL.revokeObjectURL(url));
-  sheetUrls[kind].push([]);
-}
-
-// An uncompressed 24-bit BMP of RGBA pixels, top line first.
-function bmpBlob(rgba, width, height) {
-  const lineBytes = (width * 3 + 3) & ~3;
-  const bytes = new Uint8Array(54 + lineBytes * height);
-  const view = new DataView(bytes.buffer);
-  bytes.set([0x42, 0x4D]);
-  view.setUint32(2, bytes.length, true);
-  view.setUint32(10, 54, true);
-  view.setUint32(14, 40, true);
-  view.setInt32(18, width, true);
-  view.setInt32(22, -height, true);
-  view.setUint16(26, 1, true);
-  view.setUint16(28, 24, true);
-  view.setUint32(34, lineBytes * height, true);
-  for (let y = 0; y < height; ++y) {
-    let out = 54 + y * lineBytes;
-    for (let i = y * width * 4, stop = i + width * 4; i < stop; i += 4) {
-      bytes[out++] = rgba[i + 2];
-      bytes[out++] = rgba[i + 1];
-      bytes[out++] = rgba[i];
-    }
-  }
-  return new Blob([bytes], { type: 'image/bmp' });
-}
-
-const kSheetWidth = 2048;
-
-/// Lays `pictures` ({rgba, width, height}, or null) out on one sheet, in
-/// order, left to right in lines, on white. Returns one place per picture,
-/// {sheet: {url, width, height}, x, y, width, height}, or null for a
-/// missing one.
-function sheetOf(kind, pictures) {
-  const present = pictures.filter(Boolean);
-  if (present.length === 0) {
-    return pictures.map(() => null);
-  }
-  // No wider than the pictures need: a few small ones make a small sheet,
-  // quicker to fill, to encode and for the page to decode.
-  const needed = present.reduce((sum, picture) => sum + picture.width + 1, -1);
-  const width = Math.max(Math.min(kSheetWidth, needed), ...present.map((picture) => picture.width));
-  let x = 0;
-  let y = 0;
-  let lineHeight = 0;
-  const places = pictures.map((picture) => {
+// Pictures go to the page as ImageBitmaps, transferred with the message
+// that carries them: the page puts each into a canvas of its own without
+// decoding or copying anything on its thread.
+async function withBitmaps(pictures, transfer) {
+  const bitmaps = await Promise.all(pictures.map((picture) => picture && bitmapOfRgba(picture.rgba, picture.width, picture.height)));
+  return pictures.map((picture, i) => {
     if (!picture) {
       return null;
     }
-    if (x + picture.width > width) {
-      x = 0;
-      y += lineHeight + 1;
-      lineHeight = 0;
-    }
-    const place = { x: x, y: y, width: picture.width, height: picture.height };
-    x += picture.width + 1;
-    lineHeight = Math.max(lineHeight, picture.height);
-    return place;
+    transfer.push(bitmaps[i]);
+    return { bitmap: bitmaps[i], width: picture.width, height: picture.height, step: picture.step };
   });
-  const height = y + lineHeight;
-  const rgba = new Uint8ClampedArray(width * height * 4).fill(255);
-  pictures.forEach((picture, i) => {
-    const place = places[i];
-    const lineLength = picture ? picture.width * 4 : 0;
-    for (let line = 0; picture && line < picture.height; ++line) {
-      rgba.set(picture.rgba.subarray(line * lineLength, (line + 1) * lineLength), ((place.y + line) * width + place.x) * 4);
-    }
-  });
-  const url = URL.createObjectURL(bmpBlob(rgba, width, height));
-  sheetUrls[kind][1].push(url);
-  const sheet = { url: url, width: width, height: height };
-  return places.map((place) => place && Object.assign(place, { sheet: sheet }));
 }
 
-// The PCX in `bytes` decoded at thumbnail size, or null.
-function decodeThumbnail(bytes) {
-  return state.session.decode(bytes, kThumbnailSide);
+// The thumbnail frame of the page, in CSS pixels, as the page last said.
+let thumbnailFrame = { width: 156, height: 112 };
+
+// The longest side to decode an image of about `width` × `height` pixels
+// at, for its thumbnail: the coarsest grid of every step-th pixel that still
+// fills the frame at one pixel per CSS pixel, so the page never enlarges a
+// thumbnail that it could have shown sharper, nor shrinks one far.
+function thumbnailSide(width, height) {
+  const step = Math.max(1, Math.floor(Math.max(width / thumbnailFrame.width, height / thumbnailFrame.height)));
+  return Math.ceil(Math.max(width, height) / step);
+}
+
+// An image's thumbnail side, learned from a first decode of the image
+// (`bytes`) at a side of 256: its size to within a step. Null where the
+// program does not decode the file.
+function learnThumbnailSide(bytes) {
+  const probe = state.session.decode(bytes, 256);
+  return probe && thumbnailSide(probe.width * probe.step, probe.height * probe.step);
+}
+
+// The PCX in `bytes` decoded at the longest side `side`, or null.
+function decodeThumbnail(bytes, side) {
+  return state.session.decode(bytes, side);
 }
 
 // The picture of a thumbnail decoded by decodeThumbnail: {rgba, width,
@@ -195,21 +160,23 @@ async function checkImage(image) {
 }
 
 async function setImages(message) {
-  releaseOlderSheets('images');
+  thumbnailFrame = message.frame || thumbnailFrame;
   const list = [];
   state.images = [];
   for (const image of message.images) {
     const bytes = new Uint8Array(image.bytes);
     const error = await checkImage({ name: image.name, bytes: bytes });
-    state.images.push({ name: image.name, bytes: bytes, error: error });
+    const side = error ? null : learnThumbnailSide(bytes);
+    state.images.push({ name: image.name, bytes: bytes, error: error, thumbnailSide: side });
     list.push({ name: image.name, error: error, size: bytes.length,
-                thumbnail: error ? null : thumbnailPicture(decodeThumbnail(bytes)) });
+                thumbnail: side ? thumbnailPicture(decodeThumbnail(bytes, side)) : null });
   }
-  const places = sheetOf('images', list.map((item) => item.thumbnail));
+  const transfer = [];
+  const thumbnails = await withBitmaps(list.map((item) => item.thumbnail), transfer);
   list.forEach((item, i) => {
-    item.thumbnail = places[i];
+    item.thumbnail = thumbnails[i];
   });
-  self.postMessage({ type: 'images', id: message.id, list: list });
+  self.postMessage({ type: 'images', id: message.id, list: list }, transfer);
 }
 
 async function probeImages() {
@@ -300,25 +267,26 @@ async function run(message) {
   }
   const tableFile = job.files.find((file) => !outputNames.has(file.name)) || null;
   const tables = tableFile ? TintbrookText.readTables(new TextDecoder().decode(tableFile.bytes)) : [];
-  // Every written image is decoded once, for its thumbnail and its palette.
+  // Every written image is decoded once, for its thumbnail and its palette,
+  // on the grid of its source's thumbnail.
   const thumbnails = new Map();
-  for (const name of imageNames) {
+  for (const image of usable) {
     for (let table = 0; table < tables.length; ++table) {
-      const file = written.get(outputName(name, table));
-      thumbnails.set(outputName(name, table), file ? decodeThumbnail(file.bytes) : null);
+      const file = written.get(outputName(image.name, table));
+      thumbnails.set(outputName(image.name, table),
+                     file ? decodeThumbnail(file.bytes, image.thumbnailSide || learnThumbnailSide(file.bytes)) : null);
     }
   }
   const palettes = imageNames.length
     ? tablePalettes(imageNames, tables.length, (name, table) => thumbnails.get(outputName(name, table)))
     : await probePalettes(message.optionName, optionBytes, tables.length);
 
-  // A run that wrote nothing leaves the last good run's files and pictures
-  // in place: the page shows them greyed out, and its viewer reads them.
+  // A run that wrote nothing leaves the last good run's files in place: the
+  // page shows its pictures greyed out, and its viewer reads them.
   const wroteAny = job.files.length > 0;
   if (wroteAny) {
     state.written = written;
     state.cells.clear();
-    releaseOlderSheets('result');
   }
   const cells = [];
   for (const name of imageNames) {
@@ -336,23 +304,35 @@ async function run(message) {
     return { comments: table.comments, pairs: pairs, palette: palettes[index],
              strip: pairs.length ? stripPicture(pairs, palettes[index]) : null };
   });
-  // One sheet for all pictures of the run.
-  const places = sheetOf('result', cells.map((cell) => cell.thumbnail).concat(shownTables.map((table) => table.strip)));
+  const transfer = [];
+  const pictures = await withBitmaps(cells.map((cell) => cell.thumbnail).concat(shownTables.map((table) => table.strip)),
+                                     transfer);
   cells.forEach((cell, i) => {
-    cell.thumbnail = places[i];
+    cell.thumbnail = pictures[i];
   });
   shownTables.forEach((table, i) => {
-    table.strip = places[cells.length + i];
+    table.strip = pictures[cells.length + i];
   });
+  const result = {
+    type: 'result', id: message.id, lines: job.lines, failure: job.failure,
+    tableFile: tableFile && tableFile.name, written: job.files.map((file) => file.name),
+    tables: shownTables, cells: cells, engineMs: engineMs,
+  };
+  // The checker's findings come with the result, or, asked for on a first
+  // run (a fresh instance's first check takes several times a later one),
+  // in a message of their own after it.
+  if (message.checkAfter) {
+    result.workerMs = performance.now() - started;
+    self.postMessage(result, transfer);
+  }
   const checkStarted = performance.now();
   const check = await runChecker(message.optionName, optionBytes);
-  const checkMs = performance.now() - checkStarted;
-  self.postMessage({
-    type: 'result', id: message.id, lines: job.lines, failure: job.failure,
-    checkLines: check.lines, checkProblem: check.problem, checkMs: checkMs,
-    tableFile: tableFile && tableFile.name, written: job.files.map((file) => file.name),
-    tables: shownTables, cells: cells, engineMs: engineMs, workerMs: performance.now() - started,
-  });
+  const findings = { checkLines: check.lines, checkProblem: check.problem, checkMs: performance.now() - checkStarted };
+  if (message.checkAfter) {
+    self.postMessage(Object.assign({ type: 'check', id: message.id }, findings));
+  } else {
+    self.postMessage(Object.assign(result, findings, { workerMs: performance.now() - started }), transfer);
+  }
 }
 
 async function fullImage(bytes) {

@@ -97,7 +97,7 @@ function decodeWithPillow(files) {
 async function waitForRunOf(page, text) {
   await page.waitForFunction((expected) => {
     const studio = window.tintbrookStudio;
-    return studio.last && studio.last.optionText === expected && !studio.running &&
+    return studio.last && studio.last.optionText === expected && !studio.running && !studio.checking &&
            document.querySelector('#option-text').value === expected;
   }, text);
 }
@@ -122,18 +122,9 @@ async function dropFiles(page, selector, files) {
 }
 
 // What the page draws in the pictures under `selector`: {caption: {width,
-// height, rgba}}, each cut from the picture sheet that it shows.
+// height, rgba}}, each read back from the canvas that shows it.
 function drawnPictures(page, selector) {
-  return page.evaluate(async (pictures) => {
-    const sheets = new Map();
-    const load = (url) => {
-      if (!sheets.has(url)) {
-        const image = new Image();
-        image.src = url;
-        sheets.set(url, image.decode().then(() => image));
-      }
-      return sheets.get(url);
-    };
+  return page.evaluate((pictures) => {
     const drawn = {};
     for (const cell of document.querySelectorAll(pictures)) {
       const picture = cell.querySelector('.picture');
@@ -142,11 +133,10 @@ function drawnPictures(page, selector) {
         drawn[caption] = null;
         continue;
       }
-      const { sheet, x, y, width, height } = picture.dataset;
       const canvas = document.createElement('canvas');
-      canvas.width = Number(width);
-      canvas.height = Number(height);
-      canvas.getContext('2d').drawImage(await load(sheet), -Number(x), -Number(y));
+      canvas.width = picture.width;
+      canvas.height = picture.height;
+      canvas.getContext('2d').drawImage(picture, 0, 0);
       const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       let binary = '';
       for (let i = 0; i < rgba.length; i += 8192) {
