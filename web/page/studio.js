@@ -27,7 +27,6 @@ const studio = {
   running: false,
   rerun: false,
   checking: false,   // the last run's findings are still to come
-  checkNext: false,  // the next run's findings may follow its pictures
   editedAt: 0,
   result: null,
   findings: [], // the checker's findings of the last run
@@ -70,6 +69,7 @@ worker.onmessage = (event) => {
       waiting.resolve(message);
     }
   } else if (message.type === 'error') {
+    studio.checking = false;
     setStatus('failed', 'The engine could not start: ' + message.text);
   }
 };
@@ -268,10 +268,8 @@ async function startRun() {
   const startedAt = performance.now();
   const editedAt = studio.editedAt || startedAt;
   const optionText = editor.value;
-  const checkAfter = studio.checkNext;
-  studio.checkNext = false;
-  studio.checking = checkAfter;
-  const running = request({ type: 'run', optionName: studio.optionName, optionText, checkAfter });
+  studio.checking = true;
+  const running = request({ type: 'run', optionName: studio.optionName, optionText });
   keep(TintbrookStore.saveOption(studio.optionName, optionText, studio.edited));
   setStatus('running', 'Running…');
   try {
@@ -282,11 +280,12 @@ async function startRun() {
     const drawnAt = performance.now();
     studio.runs += 1;
     studio.last = { optionText, editedAt, startedAt, drawnAt, engineMs: result.engineMs, checkMs: result.checkMs,
-                    workerMs: result.workerMs, id: result.id, checkedAt: checkAfter ? result.checkedAt || null : drawnAt };
+                    workerMs: result.workerMs, id: result.id, checkedAt: result.checkedAt || null };
     const errors = result.lines.some((line) => kErrorLine.test(line));
     setStatus(result.failure ? 'failed' : errors || result.written.length === 0 ? 'errors' : 'ready',
               statusText(result, errors, drawnAt - startedAt));
   } catch (error) {
+    studio.checking = false;
     setStatus('failed', 'The run failed: ' + error.message);
   }
   studio.running = false;
@@ -310,16 +309,18 @@ function statusText(result, errors, ms) {
   return (errors ? 'The run reported errors (see the console): ' : 'Done: ') + summary;
 }
 
+// The run's result comes in two messages: the program's, drawn at once,
+// and the checker's findings after it (onCheck).
 function showResult(result) {
   studio.result = result;
   // Where the program wrote nothing, the page shows nothing new: the last
   // run that wrote files stays, greyed out.
   const wrote = result.written.length > 0;
-  const shown = wrote || !studio.goodResult;
-  if (shown) {
+  result.shown = wrote || !studio.goodResult;
+  if (result.shown) {
     showGrid(result);
   }
-  showChecked(result, shown);
+  showConsole(result);
   if (wrote) {
     studio.goodResult = result;
   }
@@ -332,27 +333,23 @@ function showResult(result) {
   $('download-zip').disabled = !wrote;
 }
 
-// What the run's findings show: the marks, the console (its parsing error
-// leads to the marked cause), the findings and the tables' counts; until
-// the findings of a run come, the program's lines alone.
-function showChecked(result, tablesShown) {
-  studio.findings = TintbrookText.readFindings(result.checkLines || []);
-  studio.marks = TintbrookText.lineMarks(result.lines, studio.findings, studio.optionName);
-  showConsole(result);
-  drawMarks();
-  showFindings(studio.findings, result.checkProblem, !result.checkLines);
-  if (tablesShown) {
-    showTables(result.tables, recolouredByTable(result));
-  }
-}
-
+// The checker's findings of the run shown: the marks, the console again
+// (its parsing error leads to the marked cause), the findings, and the
+// tables with the pixels that each recolours.
 function onCheck(message) {
   const result = studio.result;
   if (!result || result.id !== message.id) {
     return;
   }
   Object.assign(result, { checkLines: message.checkLines, checkProblem: message.checkProblem, checkMs: message.checkMs });
-  showChecked(result, studio.goodResult === result || result.written.length === 0 && !studio.goodResult);
+  studio.findings = TintbrookText.readFindings(result.checkLines);
+  studio.marks = TintbrookText.lineMarks(result.lines, studio.findings, studio.optionName);
+  showConsole(result);
+  drawMarks();
+  showFindings(studio.findings, result.checkProblem);
+  if (result.shown) {
+    showTables(result.tables, recolouredByTable(result));
+  }
   studio.checking = false;
   result.checkedAt = performance.now();
   if (studio.last && studio.last.id === message.id) {
@@ -389,16 +386,10 @@ function showConsole(result) {
 
 // The checker's findings, in its order (a note after the finding it
 // explains); those at a line of the option file go there when chosen.
-// `problem` says why the checker could not check, or is null; `pending`,
-// that its findings are still to come.
-function showFindings(findings, problem, pending) {
+// `problem` says why the checker could not check, or is null.
+function showFindings(findings, problem) {
   const list = $('findings');
   list.replaceChildren();
-  if (pending) {
-    list.appendChild(element('li', 'empty', 'Checking…'));
-    $('findings-count').textContent = '';
-    return;
-  }
   if (problem) {
     list.appendChild(element('li', 'finding-error', 'The checker could not check: ' + problem));
   }
@@ -471,7 +462,7 @@ function pairText(table) {
 // For each table, the images and how many of their pixels it recolours, as
 // the checker's plan counts them: [[{image, count}]].
 function recolouredByTable(result) {
-  const counts = TintbrookText.readRecoloured(result.checkLines || []);
+  const counts = TintbrookText.readRecoloured(result.checkLines);
   return result.tables.map((_, table) => result.cells.filter((cell) => cell.table === table && counts.has(cell.name))
     .map((cell) => ({ image: cell.image, count: counts.get(cell.name) })));
 }
@@ -488,10 +479,7 @@ function showTables(tables, recoloured) {
     if (table.pairs.length === 0) {
       row.appendChild(element('span', 'empty', 'changes nothing'));
     } else {
-      // The strip's bitmap goes into its canvas once; the rows of the same
-      // run shown again (when its findings come) take the same canvas.
-      table.stripNode = table.stripNode || pictureNode(table.strip, kStripZoom);
-      const strip = table.stripNode;
+      const strip = pictureNode(table.strip, kStripZoom);
       strip.setAttribute('role', 'img');
       strip.setAttribute('aria-label', tableTitle(table, index) + ' changes ' + pairText(table) +
                                        (table.palette ? '' : ' (palette unknown)'));
@@ -626,14 +614,12 @@ async function keep(saving) {
 }
 
 // Hands `images` to the worker and runs. A restore (`restoring`) keeps
-// nothing, as the images come from the store, and lets the first run's
-// findings follow its pictures.
+// nothing: the images come from the store.
 async function setImages(images, restoring) {
   studio.images = images;
   if (!restoring) {
     keep(TintbrookStore.saveImages(images));
   }
-  studio.checkNext = Boolean(restoring);
   await request({ type: 'images', frame: kThumbnailFrame,
                   images: images.map((image) => ({ name: image.name, bytes: image.bytes })) });
   scheduleRun(0);

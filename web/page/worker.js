@@ -52,7 +52,9 @@ function rgbaWords(palette) {
   const words = new Uint32Array(256);
   const bytes = new Uint8Array(words.buffer);
   for (let index = 0; index < 256; ++index) {
-    bytes.set(palette.subarray(index * 3, index * 3 + 3), index * 4);
+    bytes[index * 4] = palette[index * 3];
+    bytes[index * 4 + 1] = palette[index * 3 + 1];
+    bytes[index * 4 + 2] = palette[index * 3 + 2];
     bytes[index * 4 + 3] = 255;
   }
   return words;
@@ -129,19 +131,20 @@ function thumbnailPicture(image) {
 // A table's strip of swatches, four pixels square each, the colour before
 // above the colour after, one pixel apart; grey where the palette is unknown.
 const kSwatchPixels = 4;
+// #CCCCCC, opaque, as an RGBA word.
+const kUnknownColour = new Uint32Array(new Uint8Array([204, 204, 204, 255]).buffer)[0];
 
 function stripPicture(pairs, palette) {
   const step = kSwatchPixels + 1;
   const width = Math.max(1, pairs.length * step - 1);
   const height = 2 * kSwatchPixels + 1;
   const rgba = new Uint8ClampedArray(width * height * 4).fill(255);
+  const pixels = new Uint32Array(rgba.buffer);
+  const colours = palette ? rgbaWords(palette) : new Uint32Array(256).fill(kUnknownColour);
   pairs.forEach((pair, column) => {
     pair.forEach((index, row) => {
-      const colour = palette ? palette.slice(index * 3, index * 3 + 3).concat(255) : [204, 204, 204, 255];
       for (let y = row * step; y < row * step + kSwatchPixels; ++y) {
-        for (let x = column * step; x < column * step + kSwatchPixels; ++x) {
-          rgba.set(colour, (y * width + x) * 4);
-        }
+        pixels.fill(colours[index], y * width + column * step, y * width + column * step + kSwatchPixels);
       }
     });
   });
@@ -318,21 +321,13 @@ async function run(message) {
     tableFile: tableFile && tableFile.name, written: job.files.map((file) => file.name),
     tables: shownTables, cells: cells, engineMs: engineMs,
   };
-  // The checker's findings come with the result, or, asked for on a first
-  // run (a fresh instance's first check takes several times a later one),
-  // in a message of their own after it.
-  if (message.checkAfter) {
-    result.workerMs = performance.now() - started;
-    self.postMessage(result, transfer);
-  }
+  // The result goes first, the checker's findings after it in a message
+  // of their own: the page draws the pictures meanwhile.
+  self.postMessage(Object.assign(result, { workerMs: performance.now() - started }), transfer);
   const checkStarted = performance.now();
   const check = await runChecker(message.optionName, optionBytes);
-  const findings = { checkLines: check.lines, checkProblem: check.problem, checkMs: performance.now() - checkStarted };
-  if (message.checkAfter) {
-    self.postMessage(Object.assign({ type: 'check', id: message.id }, findings));
-  } else {
-    self.postMessage(Object.assign(result, findings, { workerMs: performance.now() - started }), transfer);
-  }
+  self.postMessage({ type: 'check', id: message.id, checkLines: check.lines, checkProblem: check.problem,
+                     checkMs: performance.now() - checkStarted });
 }
 
 async function fullImage(bytes) {

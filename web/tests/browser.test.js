@@ -234,7 +234,8 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
   await t.test('typed option file, dropped and picked images: the pixels are the program\'s', async () => {
     await page.click('button[aria-label="Remove notes.pcx"]');
     await page.waitForFunction(() => document.querySelectorAll('#image-list li').length === 2 &&
-                               !window.tintbrookStudio.running && window.tintbrookStudio.result.written.length > 0);
+                               !window.tintbrookStudio.running && !window.tintbrookStudio.checking &&
+                               window.tintbrookStudio.result.written.length > 0);
     assert.ok(await page.$eval('#grid', (grid) => !grid.classList.contains('stale')));
     const inputs = Object.assign({}, kInputs, { 'example.txt': Buffer.from(kTyped) });
     const native = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'truck.pcx'], inputs);
@@ -333,7 +334,7 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     await typeOptionFile(fresh, kWindowsSwaps);
     await dropFiles(fresh, '#drop-zone', [['plain.pcx', plain]]);
     await fresh.waitForFunction(() => document.querySelectorAll('#grid .cell[data-image="plain.pcx"]').length === 3 &&
-                                !window.tintbrookStudio.running);
+                                !window.tintbrookStudio.running && !window.tintbrookStudio.checking);
 
     const native = runNative(['-c', 'example.txt', '-a', 'plain.pcx'],
                              Object.assign({}, kInputs, { 'example.txt': Buffer.from(kWindowsSwaps), 'plain.pcx': plain }));
@@ -434,7 +435,8 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     await typeOptionFile(page, kInputs['cross-palette.txt'].toString());
     await page.click('#clear-images');
     await page.waitForFunction(() => document.querySelectorAll('#image-list li').length === 0 &&
-                               !window.tintbrookStudio.running && document.querySelector('#grid .empty'));
+                               !window.tintbrookStudio.running && !window.tintbrookStudio.checking &&
+                               document.querySelector('#grid .empty'));
     const native = runNative(['-c', 'example.txt', '-a', 'house.pcx'],
                              Object.assign({}, kInputs, { 'example.txt': kInputs['cross-palette.txt'] }));
     assert.deepStrictEqual(Object.values(await stripColours(page)),
@@ -506,7 +508,8 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     assert.strictEqual(converted.status, 0);
     await visit.selectOption('#convert-palette', 'win');
     await dropFiles(visit, '#drop-zone', [['art.png', png]]);
-    await visit.waitForFunction(() => document.querySelectorAll('#image-list li').length === 4 && !window.tintbrookStudio.running &&
+    await visit.waitForFunction(() => document.querySelectorAll('#image-list li').length === 4 &&
+                                !window.tintbrookStudio.running && !window.tintbrookStudio.checking &&
                                 document.querySelectorAll('#grid .cell[data-image="art.pcx"]').length > 0);
     assert.deepStrictEqual(await imageNames(), ['truck.pcx', 'house.pcx', 'plain.pcx', 'art.pcx']);
     assert.strictEqual(await visit.textContent('#convert-report') + '\n', converted.stdout + converted.stderr);
