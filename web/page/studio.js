@@ -95,6 +95,12 @@ function hex(value) {
   return value.toString(16).toUpperCase().padStart(2, '0');
 }
 
+// 1234567 as "1,234,567" (as toLocaleString('en') writes it, without the
+// tens of milliseconds its first call takes to load the locale's data).
+function groupedDigits(count) {
+  return String(count).replace(/\B(?=(\d{3})+$)/g, ',');
+}
+
 function rgbOf(palette, index) {
   return [palette[index * 3], palette[index * 3 + 1], palette[index * 3 + 2]];
 }
@@ -275,7 +281,8 @@ async function startRun() {
   try {
     const result = await running;
     showResult(result);
-    // Drawn means the new pictures on screen.
+    // Drawn means the new pictures decoded and on screen.
+    await picturesDecoded();
     await new Promise(requestAnimationFrame);
     const drawnAt = performance.now();
     studio.runs += 1;
@@ -431,28 +438,35 @@ function swatch(palette, index) {
 // three times its size.
 const kStripZoom = 3;
 
-// A picture from the worker ({bitmap, width, height}, the bitmap
-// transferred to this thread) in a canvas of its own, shown `zoom` times its
-// size. The canvas takes the bitmap over, without a copy.
+// A picture from the worker ({url, width, height}, the blob address of an
+// image file) in an image element, shown `zoom` times its size.
 function pictureNode(picture, zoom) {
-  const node = document.createElement('canvas');
-  node.className = 'picture';
+  const node = element('img', 'picture');
+  node.alt = '';
   setPicture(node, picture, zoom);
   return node;
 }
 
+// The decoding of the pictures put on the page since the last run drawn.
+let decodingPictures = [];
+
+// Shows `picture` in the image element `node`, in place of what it showed.
 function setPicture(node, picture, zoom) {
-  if (node.width !== picture.width || node.height !== picture.height) {
-    node.width = picture.width;
-    node.height = picture.height;
-  }
-  node.getContext('bitmaprenderer').transferFromImageBitmap(picture.bitmap);
+  node.src = picture.url;
+  decodingPictures.push(node.decode().catch(() => {}));
   const width = picture.width * zoom + 'px';
   const height = picture.height * zoom + 'px';
   if (node.style.width !== width || node.style.height !== height) {
     node.style.width = width;
     node.style.height = height;
   }
+}
+
+// Resolves when every picture put on the page so far is decoded.
+function picturesDecoded() {
+  const waiting = decodingPictures;
+  decodingPictures = [];
+  return Promise.all(waiting);
 }
 
 function pairText(table) {
@@ -487,7 +501,7 @@ function showTables(tables, recoloured) {
       row.append(strip, element('span', 'pairs', pairText(table)));
     }
     if (recoloured[index].length) {
-      const text = recoloured[index].map((item) => item.image + ' ' + item.count.toLocaleString('en') + ' px').join(' · ');
+      const text = recoloured[index].map((item) => item.image + ' ' + groupedDigits(item.count) + ' px').join(' · ');
       const counts = element('span', 'counts', text);
       counts.title = 'Pixels recoloured by ' + tableTitle(table, index) + ': ' + text;
       row.appendChild(counts);
@@ -518,17 +532,17 @@ function makeCell(imageName, table) {
   return cell;
 }
 
-// Shows in `cell` the thumbnail `picture` (from the worker, or a canvas
-// already made), or `missingText` where there is none; a canvas already
-// there takes the new picture in place.
+// Shows in `cell` the thumbnail `picture` (from the worker, or an image
+// element already made), or `missingText` where there is none; an image
+// element already there takes the new picture in place.
 function setCell(cell, caption, picture, missingText) {
   const frame = cell.firstChild;
   const shown = frame.firstChild;
-  if (picture instanceof HTMLCanvasElement) {
+  if (picture instanceof HTMLImageElement) {
     if (shown !== picture) {
       frame.replaceChildren(picture);
     }
-  } else if (picture && shown instanceof HTMLCanvasElement) {
+  } else if (picture && shown instanceof HTMLImageElement) {
     setPicture(shown, picture, thumbnailZoom(picture));
   } else if (picture) {
     frame.replaceChildren(thumbnailNode(picture));
@@ -576,7 +590,7 @@ function showGrid(result) {
   const rows = usable.map((image) => ({ name: image.name, cells: result.cells.filter((cell) => cell.image === image.name) }));
   const shape = JSON.stringify(rows.map((row) => [row.name, row.cells.map((cell) => cell.table)]));
   for (const row of rows) {
-    setCell(gridCell(row.name, -1), row.name + ' (before)', studio.imageInfo.get(row.name).canvas);
+    setCell(gridCell(row.name, -1), row.name + ' (before)', studio.imageInfo.get(row.name).picture);
     for (const cell of row.cells) {
       setCell(gridCell(row.name, cell.table), cell.name, cell.thumbnail, missingReason(result, cell.name));
     }
@@ -627,9 +641,9 @@ async function setImages(images, restoring) {
 
 function onImages(message) {
   studio.imageInfo = new Map((message.list || []).map((item) => [item.name, item]));
-  // The picture of each image, drawn once, for its cell in the grid.
+  // The picture of each image, made once, for its cell in the grid.
   for (const item of studio.imageInfo.values()) {
-    item.canvas = item.thumbnail && thumbnailNode(item.thumbnail);
+    item.picture = item.thumbnail && thumbnailNode(item.thumbnail);
   }
   const list = $('image-list');
   list.replaceChildren();

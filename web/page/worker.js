@@ -29,9 +29,12 @@ async function startSession(factory) {
 
 let starting = null;
 
+// The program's instance; the checker's starts beside it, and only its
+// findings wait for it.
 function ready() {
   starting = starting || (async () => {
-    [state.session, state.checker] = await Promise.all([startSession(createTintbrook), startSession(createTintbrookCheck)]);
+    state.checker = startSession(createTintbrookCheck);
+    state.session = await startSession(createTintbrook);
   })();
   return starting;
 }
@@ -72,29 +75,78 @@ function toRgba(image) {
   return rgba;
 }
 
-// The pixels as they are: no colour conversion, no premultiplying.
-const kBitmapOptions = { colorSpaceConversion: 'none', premultiplyAlpha: 'none' };
-
-function bitmapOfRgba(rgba, width, height) {
-  return createImageBitmap(new ImageData(rgba, width, height), kBitmapOptions);
-}
-
 async function bitmapOf(image) {
-  return bitmapOfRgba(toRgba(image), image.width, image.height);
+  return createImageBitmap(new ImageData(toRgba(image), image.width, image.height));
 }
 
-// Pictures go to the page as ImageBitmaps, transferred with the message
-// that carries them: the page puts each into a canvas of its own without
-// decoding or copying anything on its thread.
-async function withBitmaps(pictures, transfer) {
-  const bitmaps = await Promise.all(pictures.map((picture) => picture && bitmapOfRgba(picture.rgba, picture.width, picture.height)));
-  return pictures.map((picture, i) => {
-    if (!picture) {
-      return null;
+// Pictures go to the page as small uncompressed BMP files, one each, by
+// blob address: the page shows each in an image element, which the browser
+// decodes off the page's thread and paints with the rest of the page. (A
+// canvas each would be a compositor layer each, which costs every frame that
+// changes them tens of milliseconds at a hundred pictures; and an address
+// made on the page's thread costs it a wait on the browser each.)
+// The addresses sent with the last two results that wrote files (and with
+// the last two lists of images) are kept; older ones are released, as the
+// page shows newer ones by then.
+const pictureUrls = { result: [[], []], images: [[], []] };
+
+function releaseOlderPictures(kind) {
+  pictureUrls[kind].shift().forEach((url) => URL.revokeObjectURL(url));
+  pictureUrls[kind].push([]);
+}
+
+function pictureUrl(kind, blob) {
+  const url = URL.createObjectURL(blob);
+  pictureUrls[kind][1].push(url);
+  return url;
+}
+
+function bmpHeader(bytes, width, height, bitsPerPixel, colours, pixelsAt) {
+  const view = new DataView(bytes.buffer);
+  bytes.set([0x42, 0x4D]);
+  view.setUint32(2, bytes.length, true);
+  view.setUint32(10, pixelsAt, true);
+  view.setUint32(14, 40, true);
+  view.setInt32(18, width, true);
+  view.setInt32(22, -height, true);
+  view.setUint16(26, 1, true);
+  view.setUint16(28, bitsPerPixel, true);
+  view.setUint32(34, bytes.length - pixelsAt, true);
+  view.setUint32(46, colours, true);
+}
+
+// An 8-bit BMP of palette indices (line after line, top first) and their
+// palette (768 bytes), as the file holds them: no pixel is converted.
+function indexedBmp(indices, width, height, palette) {
+  const lineBytes = (width + 3) & ~3;
+  const pixelsAt = 54 + 256 * 4;
+  const bytes = new Uint8Array(pixelsAt + lineBytes * height);
+  bmpHeader(bytes, width, height, 8, 256, pixelsAt);
+  for (let index = 0; index < 256; ++index) {
+    bytes[54 + index * 4] = palette[index * 3 + 2];
+    bytes[54 + index * 4 + 1] = palette[index * 3 + 1];
+    bytes[54 + index * 4 + 2] = palette[index * 3];
+  }
+  for (let y = 0; y < height; ++y) {
+    bytes.set(indices.subarray(y * width, (y + 1) * width), pixelsAt + y * lineBytes);
+  }
+  return new Blob([bytes], { type: 'image/bmp' });
+}
+
+// A 24-bit BMP of RGBA pixels, top line first.
+function rgbBmp(rgba, width, height) {
+  const lineBytes = (width * 3 + 3) & ~3;
+  const bytes = new Uint8Array(54 + lineBytes * height);
+  bmpHeader(bytes, width, height, 24, 0, 54);
+  for (let y = 0; y < height; ++y) {
+    let out = 54 + y * lineBytes;
+    for (let i = y * width * 4, stop = i + width * 4; i < stop; i += 4) {
+      bytes[out++] = rgba[i + 2];
+      bytes[out++] = rgba[i + 1];
+      bytes[out++] = rgba[i];
     }
-    transfer.push(bitmaps[i]);
-    return { bitmap: bitmaps[i], width: picture.width, height: picture.height, step: picture.step };
-  });
+  }
+  return new Blob([bytes], { type: 'image/bmp' });
 }
 
 // The thumbnail frame of the page, in CSS pixels, as the page last said.
@@ -109,11 +161,13 @@ function thumbnailSide(width, height) {
   return Math.ceil(Math.max(width, height) / step);
 }
 
-// An image's thumbnail side, learned from a first decode of the image
-// (`bytes`) at a side of 256: its size to within a step. Null where the
-// program does not decode the file.
+// An image's thumbnail side, learned from a first, coarse decode of the
+// image (`bytes`): its size to within a step, near enough to choose the
+// thumbnail's. Null where the program does not decode the file.
+const kProbeSide = 64;
+
 function learnThumbnailSide(bytes) {
-  const probe = state.session.decode(bytes, 256);
+  const probe = state.session.decode(bytes, kProbeSide);
   return probe && thumbnailSide(probe.width * probe.step, probe.height * probe.step);
 }
 
@@ -122,10 +176,11 @@ function decodeThumbnail(bytes, side) {
   return state.session.decode(bytes, side);
 }
 
-// The picture of a thumbnail decoded by decodeThumbnail: {rgba, width,
-// height, step}, or null.
-function thumbnailPicture(image) {
-  return image && { rgba: toRgba(image), width: image.width, height: image.height, step: image.step };
+// The picture of a thumbnail decoded by decodeThumbnail, among those of
+// `kind`: {url, width, height, step}, or null.
+function thumbnailPicture(kind, image) {
+  return image && { url: pictureUrl(kind, indexedBmp(image.indices, image.width, image.height, image.palette)),
+                    width: image.width, height: image.height, step: image.step };
 }
 
 // A table's strip of swatches, four pixels square each, the colour before
@@ -148,38 +203,53 @@ function stripPicture(pairs, palette) {
       }
     });
   });
-  return { rgba: rgba, width: width, height: height };
+  return { url: pictureUrl('result', rgbBmp(rgba, width, height)), width: width, height: height };
 }
 
 function errorLines(lines) {
   return lines.filter((line) => line.startsWith('Error: ')).join('\n');
 }
 
-// The program's own verdict on one image: its error lines when run alone.
-async function checkImage(image) {
-  const job = await runJob(['-c', 'empty.txt', '-a', image.name],
-                           { 'empty.txt': new Uint8Array(0), [image.name]: image.bytes });
-  return errorLines(job.lines) || job.failure;
+// The program's own verdict on `images` ([{name, bytes}]): for each its
+// error lines when run alone, or null where it loads. One run loads them all;
+// only where that one reports errors does each image run alone, to learn
+// whose they are.
+async function checkImages(images) {
+  const verdict = async (list) => {
+    const inputs = { 'empty.txt': new Uint8Array(0) };
+    const args = ['-c', 'empty.txt'];
+    for (const image of list) {
+      inputs[image.name] = image.bytes;
+      args.push('-a', image.name);
+    }
+    const job = await runJob(args, inputs);
+    return errorLines(job.lines) || job.failure;
+  };
+  if (images.length === 0 || !await verdict(images)) {
+    return images.map(() => null);
+  }
+  const verdicts = [];
+  for (const image of images) {
+    verdicts.push(await verdict([image]));
+  }
+  return verdicts;
 }
 
 async function setImages(message) {
   thumbnailFrame = message.frame || thumbnailFrame;
+  releaseOlderPictures('images');
   const list = [];
+  const images = message.images.map((image) => ({ name: image.name, bytes: new Uint8Array(image.bytes) }));
+  const errors = await checkImages(images);
   state.images = [];
-  for (const image of message.images) {
-    const bytes = new Uint8Array(image.bytes);
-    const error = await checkImage({ name: image.name, bytes: bytes });
-    const side = error ? null : learnThumbnailSide(bytes);
-    state.images.push({ name: image.name, bytes: bytes, error: error, thumbnailSide: side });
-    list.push({ name: image.name, error: error, size: bytes.length,
-                thumbnail: side ? thumbnailPicture(decodeThumbnail(bytes, side)) : null });
-  }
-  const transfer = [];
-  const thumbnails = await withBitmaps(list.map((item) => item.thumbnail), transfer);
-  list.forEach((item, i) => {
-    item.thumbnail = thumbnails[i];
+  images.forEach((image, i) => {
+    const error = errors[i];
+    const side = error ? null : learnThumbnailSide(image.bytes);
+    state.images.push({ name: image.name, bytes: image.bytes, error: error, thumbnailSide: side });
+    list.push({ name: image.name, error: error, size: image.bytes.length,
+                thumbnail: side ? thumbnailPicture('images', decodeThumbnail(image.bytes, side)) : null });
   });
-  self.postMessage({ type: 'images', id: message.id, list: list }, transfer);
+  self.postMessage({ type: 'images', id: message.id, list: list });
 }
 
 async function probeImages() {
@@ -236,9 +306,9 @@ async function runChecker(optionName, optionBytes) {
     inputs[image.name] = image.bytes;
     args.push('-a', image.name);
   }
-  const job = state.checker.run(args, inputs);
+  const job = (await state.checker).run(args, inputs);
   if (job.failure) {
-    state.checker = await startSession(createTintbrookCheck);
+    state.checker = startSession(createTintbrookCheck);
     return { lines: job.lines, problem: 'it stopped (' + job.failure + ')' };
   }
   return { lines: job.lines, problem: job.status === kCheckCannotRun ? job.errLines.join(' ') : null };
@@ -290,6 +360,7 @@ async function run(message) {
   if (wroteAny) {
     state.written = written;
     state.cells.clear();
+    releaseOlderPictures('result');
   }
   const cells = [];
   for (const name of imageNames) {
@@ -299,22 +370,13 @@ async function run(message) {
         state.cells.set(name + '/' + table, file.name);
       }
       cells.push({ image: name, table: table, name: outputName(name, table),
-                   thumbnail: thumbnailPicture(thumbnails.get(outputName(name, table))) });
+                   thumbnail: thumbnailPicture('result', thumbnails.get(outputName(name, table))) });
     }
   }
   const shownTables = tables.map((table, index) => {
     const pairs = TintbrookText.changedPairs(table.entries);
     return { comments: table.comments, pairs: pairs, palette: palettes[index],
              strip: pairs.length ? stripPicture(pairs, palettes[index]) : null };
-  });
-  const transfer = [];
-  const pictures = await withBitmaps(cells.map((cell) => cell.thumbnail).concat(shownTables.map((table) => table.strip)),
-                                     transfer);
-  cells.forEach((cell, i) => {
-    cell.thumbnail = pictures[i];
-  });
-  shownTables.forEach((table, i) => {
-    table.strip = pictures[cells.length + i];
   });
   const result = {
     type: 'result', id: message.id, lines: job.lines, failure: job.failure,
@@ -323,7 +385,7 @@ async function run(message) {
   };
   // The result goes first, the checker's findings after it in a message
   // of their own: the page draws the pictures meanwhile.
-  self.postMessage(Object.assign(result, { workerMs: performance.now() - started }), transfer);
+  self.postMessage(Object.assign(result, { workerMs: performance.now() - started }));
   const checkStarted = performance.now();
   const check = await runChecker(message.optionName, optionBytes);
   self.postMessage({ type: 'check', id: message.id, checkLines: check.lines, checkProblem: check.problem,

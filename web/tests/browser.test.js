@@ -122,9 +122,9 @@ async function dropFiles(page, selector, files) {
 }
 
 // What the page draws in the pictures under `selector`: {caption: {width,
-// height, rgba}}, each read back from the canvas that shows it.
+// height, rgba}}, each the image file that it shows, decoded by the browser.
 function drawnPictures(page, selector) {
-  return page.evaluate((pictures) => {
+  return page.evaluate(async (pictures) => {
     const drawn = {};
     for (const cell of document.querySelectorAll(pictures)) {
       const picture = cell.querySelector('.picture');
@@ -133,9 +133,10 @@ function drawnPictures(page, selector) {
         drawn[caption] = null;
         continue;
       }
+      await picture.decode();
       const canvas = document.createElement('canvas');
-      canvas.width = picture.width;
-      canvas.height = picture.height;
+      canvas.width = picture.naturalWidth;
+      canvas.height = picture.naturalHeight;
       canvas.getContext('2d').drawImage(picture, 0, 0);
       const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       let binary = '';
