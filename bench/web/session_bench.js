@@ -5,16 +5,16 @@
 //   four of 640 x 480, made up by pcx_art.js) and an option file; each
 //   later visit, a new tab of the same browser profile, is timed from
 //   navigation until the page is restored: the kept run done and drawn
-//   (the page's own drawn time), and one more frame; the checker's
-//   findings, which follow the pictures on a restore, are timed apart.
-//   Done for the bundled example and for an option file of 16 tables, with
-//   the steps of the first case in order (document, the kept work read,
-//   the engine ready, the images read by the worker, the run's result
-//   back, drawn, the findings back and shown);
+//   (the page's own drawn time), then every picture of the grid decoded
+//   and one more frame; the checker's findings, which follow the pictures,
+//   are timed apart. Done for the bundled example and for an option file
+//   of 16 tables, with the steps of the first case in order (document, the
+//   kept work read, the engine ready, the images read by the worker, the
+//   run's result back, drawn, the findings back and shown);
 // - an edit of a 640 x 480 image under 16 tables: a key pressed in the
 //   editor, from the key's event until the new results are drawn (all the
-//   page's handling of the key included), median and 90th percentile, with the
-//   medians of the run alone and of the worker's part of it.
+//   page's handling of the key included), median and 90th percentile, with
+//   the medians of the run alone and of the worker's part of it.
 //
 //   node bench/web/session_bench.js SITE-DIR [--runs N] [--keys N]
 'use strict';
@@ -96,12 +96,18 @@ function watchRestore() {
     worker.addEventListener('message', (event) => mark('worker: ' + event.data.type));
     return worker;
   };
+  const sheets = () => Array.from(new Set(Array.from(document.querySelectorAll('#grid .picture'), (node) => node.dataset.sheet)));
   const check = async () => {
     const studio = window.tintbrookStudio;
     if (!studio || studio.runs < 1 || studio.running) {
       requestAnimationFrame(check);
       return;
     }
+    await Promise.all(sheets().map((url) => {
+      const image = new Image();
+      image.src = url;
+      return image.decode().catch(() => {});
+    }));
     await new Promise(requestAnimationFrame);
     mark('restored');
   };

@@ -438,34 +438,37 @@ function swatch(palette, index) {
 // three times its size.
 const kStripZoom = 3;
 
-// A picture from the worker ({url, width, height}, the blob address of an
-// image file) in an image element, shown `zoom` times its size.
-function pictureNode(picture, zoom) {
-  const node = element('img', 'picture');
-  node.alt = '';
-  setPicture(node, picture, zoom);
+// A picture from the worker: a place on one of its sheets ({sheet: {url,
+// width, height}, x, y, width, height}), shown `zoom` times its size.
+function pictureNode(place, zoom) {
+  const node = element('span', 'picture');
+  setPicture(node, place, zoom);
   return node;
 }
 
-// The decoding of the pictures put on the page since the last run drawn.
-let decodingPictures = [];
+// The sheets put on the page since the last run drawn, each decoding.
+let decodingSheets = new Map();
 
-// Shows `picture` in the image element `node`, in place of what it showed.
-function setPicture(node, picture, zoom) {
-  node.src = picture.url;
-  decodingPictures.push(node.decode().catch(() => {}));
-  const width = picture.width * zoom + 'px';
-  const height = picture.height * zoom + 'px';
-  if (node.style.width !== width || node.style.height !== height) {
-    node.style.width = width;
-    node.style.height = height;
+// Shows the picture at `place` in `node`, in place of what it showed.
+function setPicture(node, place, zoom) {
+  const url = place.sheet.url;
+  if (!decodingSheets.has(url)) {
+    const image = new Image();
+    image.src = url;
+    decodingSheets.set(url, image.decode().catch(() => {}));
   }
+  Object.assign(node.style, {
+    width: place.width * zoom + 'px', height: place.height * zoom + 'px', backgroundImage: 'url("' + url + '")',
+    backgroundSize: place.sheet.width * zoom + 'px ' + place.sheet.height * zoom + 'px',
+    backgroundPosition: -place.x * zoom + 'px ' + -place.y * zoom + 'px',
+  });
+  Object.assign(node.dataset, { sheet: url, x: place.x, y: place.y, width: place.width, height: place.height });
 }
 
-// Resolves when every picture put on the page so far is decoded.
+// Resolves when every sheet put on the page so far is decoded.
 function picturesDecoded() {
-  const waiting = decodingPictures;
-  decodingPictures = [];
+  const waiting = Array.from(decodingSheets.values());
+  decodingSheets = new Map();
   return Promise.all(waiting);
 }
 
@@ -532,17 +535,17 @@ function makeCell(imageName, table) {
   return cell;
 }
 
-// Shows in `cell` the thumbnail `picture` (from the worker, or an image
-// element already made), or `missingText` where there is none; an image
-// element already there takes the new picture in place.
+// Shows in `cell` the thumbnail `picture` (a place on a sheet of the
+// worker, or a picture already made), or `missingText` where there is none;
+// a picture already there takes the new one in place.
 function setCell(cell, caption, picture, missingText) {
   const frame = cell.firstChild;
   const shown = frame.firstChild;
-  if (picture instanceof HTMLImageElement) {
+  if (picture instanceof HTMLElement) {
     if (shown !== picture) {
       frame.replaceChildren(picture);
     }
-  } else if (picture && shown instanceof HTMLImageElement) {
+  } else if (picture && shown && shown.classList.contains('picture')) {
     setPicture(shown, picture, thumbnailZoom(picture));
   } else if (picture) {
     frame.replaceChildren(thumbnailNode(picture));

@@ -79,74 +79,99 @@ async function bitmapOf(image) {
   return createImageBitmap(new ImageData(toRgba(image), image.width, image.height));
 }
 
-// Pictures go to the page as small uncompressed BMP files, one each, by
-// blob address: the page shows each in an image element, which the browser
-// decodes off the page's thread and paints with the rest of the page. (A
-// canvas each would be a compositor layer each, which costs every frame that
-// changes them tens of milliseconds at a hundred pictures; and an address
-// made on the page's thread costs it a wait on the browser each.)
-// The addresses sent with the last two results that wrote files (and with
-// the last two lists of images) are kept; older ones are released, as the
-// page shows newer ones by then.
-const pictureUrls = { result: [[], []], images: [[], []] };
+// Pictures go to the page on a few sheets, each a BMP file holding many
+// pictures side by side, by blob address. A picture of its own costs per
+// picture: an address made is a wait on the browser, an image decoded a
+// task on the page's thread, and a canvas a compositor layer, which every
+// frame that changes it pays for. A sheet costs only for its pixels, and
+// the browser decodes it off the page's thread.
+// The addresses of the sheets sent with the last two results that wrote
+// files (and with the last two lists of images) are kept; older ones are
+// released, as the page shows newer ones by then.
+const sheetUrls = { result: [[], []], images: [[], []] };
 
-function releaseOlderPictures(kind) {
-  pictureUrls[kind].shift().forEach((url) => URL.revokeObjectURL(url));
-  pictureUrls[kind].push([]);
+function releaseOlderSheets(kind) {
+  sheetUrls[kind].shift().forEach((url) => URL.revokeObjectURL(url));
+  sheetUrls[kind].push([]);
 }
 
-function pictureUrl(kind, blob) {
-  const url = URL.createObjectURL(blob);
-  pictureUrls[kind][1].push(url);
-  return url;
-}
+// The size of the header of a 32-bit BMP with bit-field masks.
+const kBmpHeaderBytes = 122;
+const kSrgbColourSpace = 0x73524742;
 
-function bmpHeader(bytes, width, height, bitsPerPixel, colours, pixelsAt) {
+// A 32-bit BMP of `width` × `height` RGBA pixels, top line first, with room
+// for the pixels left to the caller: {bytes, pixels}, the pixels a view of
+// the RGBA bytes as they are in an ImageData.
+function rgbaBmp(width, height) {
+  const bytes = new Uint8Array(kBmpHeaderBytes + width * height * 4);
   const view = new DataView(bytes.buffer);
   bytes.set([0x42, 0x4D]);
   view.setUint32(2, bytes.length, true);
-  view.setUint32(10, pixelsAt, true);
-  view.setUint32(14, 40, true);
+  view.setUint32(10, kBmpHeaderBytes, true);
+  view.setUint32(14, kBmpHeaderBytes - 14, true);
   view.setInt32(18, width, true);
   view.setInt32(22, -height, true);
   view.setUint16(26, 1, true);
-  view.setUint16(28, bitsPerPixel, true);
-  view.setUint32(34, bytes.length - pixelsAt, true);
-  view.setUint32(46, colours, true);
+  view.setUint16(28, 32, true);
+  view.setUint32(30, 3, true);  // bit fields
+  view.setUint32(34, width * height * 4, true);
+  // The masks of red, green, blue and alpha: the bytes of each pixel in
+  // RGBA order.
+  view.setUint32(54, 0x000000FF, true);
+  view.setUint32(58, 0x0000FF00, true);
+  view.setUint32(62, 0x00FF0000, true);
+  view.setUint32(66, 0xFF000000, true);
+  view.setUint32(70, kSrgbColourSpace, true);
+  return { bytes: bytes, pixels: bytes.subarray(kBmpHeaderBytes) };
 }
 
-// An 8-bit BMP of palette indices (line after line, top first) and their
-// palette (768 bytes), as the file holds them: no pixel is converted.
-function indexedBmp(indices, width, height, palette) {
-  const lineBytes = (width + 3) & ~3;
-  const pixelsAt = 54 + 256 * 4;
-  const bytes = new Uint8Array(pixelsAt + lineBytes * height);
-  bmpHeader(bytes, width, height, 8, 256, pixelsAt);
-  for (let index = 0; index < 256; ++index) {
-    bytes[54 + index * 4] = palette[index * 3 + 2];
-    bytes[54 + index * 4 + 1] = palette[index * 3 + 1];
-    bytes[54 + index * 4 + 2] = palette[index * 3];
-  }
-  for (let y = 0; y < height; ++y) {
-    bytes.set(indices.subarray(y * width, (y + 1) * width), pixelsAt + y * lineBytes);
-  }
-  return new Blob([bytes], { type: 'image/bmp' });
-}
+const kSheetWidth = 2048;
 
-// A 24-bit BMP of RGBA pixels, top line first.
-function rgbBmp(rgba, width, height) {
-  const lineBytes = (width * 3 + 3) & ~3;
-  const bytes = new Uint8Array(54 + lineBytes * height);
-  bmpHeader(bytes, width, height, 24, 0, 54);
-  for (let y = 0; y < height; ++y) {
-    let out = 54 + y * lineBytes;
-    for (let i = y * width * 4, stop = i + width * 4; i < stop; i += 4) {
-      bytes[out++] = rgba[i + 2];
-      bytes[out++] = rgba[i + 1];
-      bytes[out++] = rgba[i];
+/// Lays `pictures` ({rgba, width, height}, or null) out on one sheet of
+/// `kind`, in order, left to right in lines, on white. Returns one place per
+/// picture, {sheet: {url, width, height}, x, y, width, height}, or null for
+/// a missing one.
+function sheetOf(kind, pictures) {
+  const present = pictures.filter(Boolean);
+  if (present.length === 0) {
+    return pictures.map(() => null);
+  }
+  // No wider than the pictures need: a few small ones make a small sheet,
+  // quicker to fill and for the page to decode.
+  const needed = present.reduce((sum, picture) => sum + picture.width + 1, -1);
+  const width = Math.max(Math.min(kSheetWidth, needed), ...present.map((picture) => picture.width));
+  let x = 0;
+  let y = 0;
+  let lineHeight = 0;
+  const places = pictures.map((picture) => {
+    if (!picture) {
+      return null;
     }
-  }
-  return new Blob([bytes], { type: 'image/bmp' });
+    if (x + picture.width > width) {
+      x = 0;
+      y += lineHeight + 1;
+      lineHeight = 0;
+    }
+    const place = { x: x, y: y, width: picture.width, height: picture.height };
+    x += picture.width + 1;
+    lineHeight = Math.max(lineHeight, picture.height);
+    return place;
+  });
+  const height = y + lineHeight;
+  const bmp = rgbaBmp(width, height);
+  // White, opaque: every byte 255.
+  bmp.pixels.fill(255);
+  pictures.forEach((picture, i) => {
+    const place = places[i];
+    const lineLength = picture ? picture.width * 4 : 0;
+    for (let line = 0; picture && line < picture.height; ++line) {
+      bmp.pixels.set(picture.rgba.subarray(line * lineLength, (line + 1) * lineLength), ((place.y + line) * width + place.x) * 4);
+    }
+  });
+  const url = URL.createObjectURL(new Blob([bmp.bytes], { type: 'image/bmp' }));
+  sheetUrls[kind][1].push(url);
+  const sheet = { url: url, width: width, height: height };
+  return places.map((place) => place && Object.assign(place, { sheet: sheet }));
 }
 
 // The thumbnail frame of the page, in CSS pixels, as the page last said.
@@ -176,11 +201,10 @@ function decodeThumbnail(bytes, side) {
   return state.session.decode(bytes, side);
 }
 
-// The picture of a thumbnail decoded by decodeThumbnail, among those of
-// `kind`: {url, width, height, step}, or null.
-function thumbnailPicture(kind, image) {
-  return image && { url: pictureUrl(kind, indexedBmp(image.indices, image.width, image.height, image.palette)),
-                    width: image.width, height: image.height, step: image.step };
+// The picture of a thumbnail decoded by decodeThumbnail: {rgba, width,
+// height, step}, or null.
+function thumbnailPicture(image) {
+  return image && { rgba: toRgba(image), width: image.width, height: image.height, step: image.step };
 }
 
 // A table's strip of swatches, four pixels square each, the colour before
@@ -203,7 +227,7 @@ function stripPicture(pairs, palette) {
       }
     });
   });
-  return { url: pictureUrl('result', rgbBmp(rgba, width, height)), width: width, height: height };
+  return { rgba: rgba, width: width, height: height };
 }
 
 function errorLines(lines) {
@@ -237,7 +261,7 @@ async function checkImages(images) {
 
 async function setImages(message) {
   thumbnailFrame = message.frame || thumbnailFrame;
-  releaseOlderPictures('images');
+  releaseOlderSheets('images');
   const list = [];
   const images = message.images.map((image) => ({ name: image.name, bytes: new Uint8Array(image.bytes) }));
   const errors = await checkImages(images);
@@ -247,7 +271,11 @@ async function setImages(message) {
     const side = error ? null : learnThumbnailSide(image.bytes);
     state.images.push({ name: image.name, bytes: image.bytes, error: error, thumbnailSide: side });
     list.push({ name: image.name, error: error, size: image.bytes.length,
-                thumbnail: side ? thumbnailPicture('images', decodeThumbnail(image.bytes, side)) : null });
+                thumbnail: side ? thumbnailPicture(decodeThumbnail(image.bytes, side)) : null });
+  });
+  const places = sheetOf('images', list.map((item) => item.thumbnail));
+  list.forEach((item, i) => {
+    item.thumbnail = places[i];
   });
   self.postMessage({ type: 'images', id: message.id, list: list });
 }
@@ -360,7 +388,7 @@ async function run(message) {
   if (wroteAny) {
     state.written = written;
     state.cells.clear();
-    releaseOlderPictures('result');
+    releaseOlderSheets('result');
   }
   const cells = [];
   for (const name of imageNames) {
@@ -370,13 +398,21 @@ async function run(message) {
         state.cells.set(name + '/' + table, file.name);
       }
       cells.push({ image: name, table: table, name: outputName(name, table),
-                   thumbnail: thumbnailPicture('result', thumbnails.get(outputName(name, table))) });
+                   thumbnail: thumbnailPicture(thumbnails.get(outputName(name, table))) });
     }
   }
   const shownTables = tables.map((table, index) => {
     const pairs = TintbrookText.changedPairs(table.entries);
     return { comments: table.comments, pairs: pairs, palette: palettes[index],
              strip: pairs.length ? stripPicture(pairs, palettes[index]) : null };
+  });
+  // One sheet for all pictures of the run.
+  const places = sheetOf('result', cells.map((cell) => cell.thumbnail).concat(shownTables.map((table) => table.strip)));
+  cells.forEach((cell, i) => {
+    cell.thumbnail = places[i];
+  });
+  shownTables.forEach((table, i) => {
+    table.strip = places[cells.length + i];
   });
   const result = {
     type: 'result', id: message.id, lines: job.lines, failure: job.failure,

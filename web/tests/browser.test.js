@@ -122,9 +122,18 @@ async function dropFiles(page, selector, files) {
 }
 
 // What the page draws in the pictures under `selector`: {caption: {width,
-// height, rgba}}, each the image file that it shows, decoded by the browser.
+// height, rgba}}, each cut from the picture sheet that it shows.
 function drawnPictures(page, selector) {
   return page.evaluate(async (pictures) => {
+    const sheets = new Map();
+    const load = (url) => {
+      if (!sheets.has(url)) {
+        const image = new Image();
+        image.src = url;
+        sheets.set(url, image.decode().then(() => image));
+      }
+      return sheets.get(url);
+    };
     const drawn = {};
     for (const cell of document.querySelectorAll(pictures)) {
       const picture = cell.querySelector('.picture');
@@ -133,11 +142,11 @@ function drawnPictures(page, selector) {
         drawn[caption] = null;
         continue;
       }
-      await picture.decode();
+      const { sheet, x, y, width, height } = picture.dataset;
       const canvas = document.createElement('canvas');
-      canvas.width = picture.naturalWidth;
-      canvas.height = picture.naturalHeight;
-      canvas.getContext('2d').drawImage(picture, 0, 0);
+      canvas.width = Number(width);
+      canvas.height = Number(height);
+      canvas.getContext('2d').drawImage(await load(sheet), -Number(x), -Number(y));
       const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       let binary = '';
       for (let i = 0; i < rgba.length; i += 8192) {
