@@ -126,8 +126,11 @@ function rgbaBmp(width, height) {
 }
 
 const kSheetWidth = 2048;
+// A sheet is closed at the end of a line of pictures once it holds this many
+// pixels: the browser decodes several sheets at once, each on a thread.
+const kSheetPixels = 1 << 18;
 
-/// Lays `pictures` ({rgba, width, height}, or null) out on one sheet of
+/// Lays `pictures` ({rgba, width, height}, or null) out on sheets of
 /// `kind`, in order, left to right in lines, on white. Returns one place per
 /// picture, {sheet: {url, width, height}, x, y, width, height}, or null for
 /// a missing one.
@@ -140,38 +143,48 @@ function sheetOf(kind, pictures) {
   // quicker to fill and for the page to decode.
   const needed = present.reduce((sum, picture) => sum + picture.width + 1, -1);
   const width = Math.max(Math.min(kSheetWidth, needed), ...present.map((picture) => picture.width));
+  const sheets = [];
+  let sheet = null;
   let x = 0;
-  let y = 0;
   let lineHeight = 0;
   const places = pictures.map((picture) => {
     if (!picture) {
       return null;
     }
-    if (x + picture.width > width) {
+    if (!sheet || x + picture.width > width) {
+      const top = sheet ? sheet.height + 1 : 0;
+      if (!sheet || top * width >= kSheetPixels) {
+        sheet = { width: width, height: 0, pictures: [] };
+        sheets.push(sheet);
+      }
       x = 0;
-      y += lineHeight + 1;
       lineHeight = 0;
+      sheet.line = sheet.height === 0 && sheet.pictures.length === 0 ? 0 : sheet.height + 1;
     }
-    const place = { x: x, y: y, width: picture.width, height: picture.height };
+    const place = { x: x, y: sheet.line, width: picture.width, height: picture.height, sheet: sheet };
+    sheet.pictures.push([picture, place]);
     x += picture.width + 1;
     lineHeight = Math.max(lineHeight, picture.height);
+    sheet.height = sheet.line + lineHeight;
     return place;
   });
-  const height = y + lineHeight;
-  const bmp = rgbaBmp(width, height);
-  // White, opaque: every byte 255.
-  bmp.pixels.fill(255);
-  pictures.forEach((picture, i) => {
-    const place = places[i];
-    const lineLength = picture ? picture.width * 4 : 0;
-    for (let line = 0; picture && line < picture.height; ++line) {
-      bmp.pixels.set(picture.rgba.subarray(line * lineLength, (line + 1) * lineLength), ((place.y + line) * width + place.x) * 4);
+  for (const open of sheets) {
+    const bmp = rgbaBmp(open.width, open.height);
+    // White, opaque: every byte 255.
+    bmp.pixels.fill(255);
+    for (const [picture, place] of open.pictures) {
+      const lineLength = picture.width * 4;
+      for (let line = 0; line < picture.height; ++line) {
+        bmp.pixels.set(picture.rgba.subarray(line * lineLength, (line + 1) * lineLength),
+                       ((place.y + line) * open.width + place.x) * 4);
+      }
     }
-  });
-  const url = URL.createObjectURL(new Blob([bmp.bytes], { type: 'image/bmp' }));
-  sheetUrls[kind][1].push(url);
-  const sheet = { url: url, width: width, height: height };
-  return places.map((place) => place && Object.assign(place, { sheet: sheet }));
+    const url = URL.createObjectURL(new Blob([bmp.bytes], { type: 'image/bmp' }));
+    sheetUrls[kind][1].push(url);
+    open.shown = { url: url, width: open.width, height: open.height };
+  }
+  return places.map((place) => place && { x: place.x, y: place.y, width: place.width, height: place.height,
+                                          sheet: place.sheet.shown });
 }
 
 // The thumbnail frame of the page, in CSS pixels, as the page last said.
