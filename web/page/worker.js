@@ -95,96 +95,139 @@ function releaseOlderSheets(kind) {
   sheetUrls[kind].push([]);
 }
 
-// The size of the header of a 32-bit BMP with bit-field masks.
-const kBmpHeaderBytes = 122;
-const kSrgbColourSpace = 0x73524742;
+// Pictures of palette indices ({indices, palette, width, height}: the
+// thumbnails) share a sheet with those of the same palette, an 8-bit BMP of
+// the indices as they are and that palette; the others ({rgba, width,
+// height}: the strips) a 24-bit one. The browser decodes an 8-bit BMP about
+// twice as fast as a 24-bit one, and a 32-bit one slower still.
+const kBmpHeaderBytes = 54;
+const kPaletteColours = 256;
 
-// A 32-bit BMP of `width` × `height` RGBA pixels, top line first, with room
-// for the pixels left to the caller: {bytes, pixels}, the pixels a view of
-// the RGBA bytes as they are in an ImageData.
-function rgbaBmp(width, height) {
-  const bytes = new Uint8Array(kBmpHeaderBytes + width * height * 4);
+function bmpFile(width, height, bitsPerPixel) {
+  const lineBytes = (width * bitsPerPixel / 8 + 3) & ~3;
+  const pixelsAt = kBmpHeaderBytes + (bitsPerPixel === 8 ? kPaletteColours * 4 : 0);
+  const bytes = new Uint8Array(pixelsAt + lineBytes * height);
   const view = new DataView(bytes.buffer);
   bytes.set([0x42, 0x4D]);
   view.setUint32(2, bytes.length, true);
-  view.setUint32(10, kBmpHeaderBytes, true);
+  view.setUint32(10, pixelsAt, true);
   view.setUint32(14, kBmpHeaderBytes - 14, true);
   view.setInt32(18, width, true);
-  view.setInt32(22, -height, true);
+  view.setInt32(22, -height, true);  // top line first
   view.setUint16(26, 1, true);
-  view.setUint16(28, 32, true);
-  view.setUint32(30, 3, true);  // bit fields
-  view.setUint32(34, width * height * 4, true);
-  // The masks of red, green, blue and alpha: the bytes of each pixel in
-  // RGBA order.
-  view.setUint32(54, 0x000000FF, true);
-  view.setUint32(58, 0x0000FF00, true);
-  view.setUint32(62, 0x00FF0000, true);
-  view.setUint32(66, 0xFF000000, true);
-  view.setUint32(70, kSrgbColourSpace, true);
-  return { bytes: bytes, pixels: bytes.subarray(kBmpHeaderBytes) };
+  view.setUint16(28, bitsPerPixel, true);
+  view.setUint32(34, lineBytes * height, true);
+  view.setUint32(46, bitsPerPixel === 8 ? kPaletteColours : 0, true);
+  return { bytes: bytes, lineBytes: lineBytes, pixelsAt: pixelsAt };
+}
+
+// An 8-bit sheet of pictures in `palette` (768 bytes), on index
+// `background`, at their places.
+function indexedSheet(width, height, palette, placed, background) {
+  const file = bmpFile(width, height, 8);
+  for (let index = 0; index < kPaletteColours; ++index) {
+    file.bytes[kBmpHeaderBytes + index * 4] = palette[index * 3 + 2];
+    file.bytes[kBmpHeaderBytes + index * 4 + 1] = palette[index * 3 + 1];
+    file.bytes[kBmpHeaderBytes + index * 4 + 2] = palette[index * 3];
+  }
+  file.bytes.fill(background, file.pixelsAt);
+  for (const [picture, place] of placed) {
+    for (let line = 0; line < picture.height; ++line) {
+      file.bytes.set(picture.indices.subarray(line * picture.width, (line + 1) * picture.width),
+                     file.pixelsAt + (place.y + line) * file.lineBytes + place.x);
+    }
+  }
+  return file.bytes;
+}
+
+// A 24-bit sheet of RGBA pictures at their places, on white.
+function rgbSheet(width, height, placed) {
+  const file = bmpFile(width, height, 24);
+  file.bytes.fill(255, file.pixelsAt);
+  for (const [picture, place] of placed) {
+    for (let line = 0; line < picture.height; ++line) {
+      let out = file.pixelsAt + (place.y + line) * file.lineBytes + place.x * 3;
+      for (let i = line * picture.width * 4, stop = i + picture.width * 4; i < stop; i += 4) {
+        file.bytes[out++] = picture.rgba[i + 2];
+        file.bytes[out++] = picture.rgba[i + 1];
+        file.bytes[out++] = picture.rgba[i];
+      }
+    }
+  }
+  return file.bytes;
 }
 
 const kSheetWidth = 2048;
-// A sheet is closed at the end of a line of pictures once it holds this many
-// pixels: the browser decodes several sheets at once, each on a thread.
-const kSheetPixels = 1 << 18;
 
-/// Lays `pictures` ({rgba, width, height}, or null) out on sheets of
-/// `kind`, in order, left to right in lines, on white. Returns one place per
-/// picture, {sheet: {url, width, height}, x, y, width, height}, or null for
-/// a missing one.
-function sheetOf(kind, pictures) {
-  const present = pictures.filter(Boolean);
-  if (present.length === 0) {
-    return pictures.map(() => null);
-  }
+// The places of `pictures` on one sheet, left to right in lines, in order:
+// {width, height, places}.
+function layOut(pictures) {
+  const needed = pictures.reduce((sum, picture) => sum + picture.width + 1, -1);
   // No wider than the pictures need: a few small ones make a small sheet,
   // quicker to fill and for the page to decode.
-  const needed = present.reduce((sum, picture) => sum + picture.width + 1, -1);
-  const width = Math.max(Math.min(kSheetWidth, needed), ...present.map((picture) => picture.width));
-  const sheets = [];
-  let sheet = null;
+  const width = Math.max(Math.min(kSheetWidth, needed), ...pictures.map((picture) => picture.width));
   let x = 0;
+  let y = 0;
   let lineHeight = 0;
   const places = pictures.map((picture) => {
-    if (!picture) {
-      return null;
-    }
-    if (!sheet || x + picture.width > width) {
-      const top = sheet ? sheet.height + 1 : 0;
-      if (!sheet || top * width >= kSheetPixels) {
-        sheet = { width: width, height: 0, pictures: [] };
-        sheets.push(sheet);
-      }
+    if (x + picture.width > width) {
       x = 0;
+      y += lineHeight + 1;
       lineHeight = 0;
-      sheet.line = sheet.height === 0 && sheet.pictures.length === 0 ? 0 : sheet.height + 1;
     }
-    const place = { x: x, y: sheet.line, width: picture.width, height: picture.height, sheet: sheet };
-    sheet.pictures.push([picture, place]);
+    const place = { x: x, y: y, width: picture.width, height: picture.height };
     x += picture.width + 1;
     lineHeight = Math.max(lineHeight, picture.height);
-    sheet.height = sheet.line + lineHeight;
     return place;
   });
-  for (const open of sheets) {
-    const bmp = rgbaBmp(open.width, open.height);
-    // White, opaque: every byte 255.
-    bmp.pixels.fill(255);
-    for (const [picture, place] of open.pictures) {
-      const lineLength = picture.width * 4;
-      for (let line = 0; line < picture.height; ++line) {
-        bmp.pixels.set(picture.rgba.subarray(line * lineLength, (line + 1) * lineLength),
-                       ((place.y + line) * open.width + place.x) * 4);
-      }
+  return { width: width, height: y + lineHeight, places: places };
+}
+
+// The index of white in `palette`, or -1.
+function whiteIndex(palette) {
+  for (let index = 0; index < kPaletteColours; ++index) {
+    if (palette[index * 3] === 255 && palette[index * 3 + 1] === 255 && palette[index * 3 + 2] === 255) {
+      return index;
     }
-    const url = URL.createObjectURL(new Blob([bmp.bytes], { type: 'image/bmp' }));
-    sheetUrls[kind][1].push(url);
-    open.shown = { url: url, width: open.width, height: open.height };
   }
-  return places.map((place) => place && { x: place.x, y: place.y, width: place.width, height: place.height,
-                                          sheet: place.sheet.shown });
+  return -1;
+}
+
+function paletteKey(palette) {
+  return String.fromCharCode.apply(null, palette);
+}
+
+/// Puts `pictures` (of indices or of RGBA, see above; or null) on sheets of
+/// `kind`. Returns one place per picture, {sheet: {url, width, height}, x,
+/// y, width, height}, or null for a missing one.
+function sheetOf(kind, pictures) {
+  const groups = new Map();
+  pictures.forEach((picture, i) => {
+    if (picture) {
+      const key = picture.indices ? paletteKey(picture.palette) : 'rgb';
+      if (!groups.has(key)) {
+        groups.set(key, []);
+      }
+      groups.get(key).push(i);
+    }
+  });
+  const places = pictures.map(() => null);
+  for (const [key, members] of groups) {
+    const shown = members.map((i) => pictures[i]);
+    const layout = layOut(shown);
+    const placed = shown.map((picture, at) => [picture, layout.places[at]]);
+    // The sheet's background: white, or where the palette has no white, its
+    // first index.
+    const bytes = key === 'rgb' ? rgbSheet(layout.width, layout.height, placed)
+      : indexedSheet(layout.width, layout.height, shown[0].palette, placed, Math.max(0, whiteIndex(shown[0].palette)));
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'image/bmp' }));
+    sheetUrls[kind][1].push(url);
+    const sheet = { url: url, width: layout.width, height: layout.height };
+    members.forEach((i, at) => {
+      places[i] = Object.assign(layout.places[at], { sheet: sheet });
+    });
+  }
+  return places;
 }
 
 // The thumbnail frame of the page, in CSS pixels, as the page last said.
@@ -214,10 +257,11 @@ function decodeThumbnail(bytes, side) {
   return state.session.decode(bytes, side);
 }
 
-// The picture of a thumbnail decoded by decodeThumbnail: {rgba, width,
-// height, step}, or null.
+// The picture of a thumbnail decoded by decodeThumbnail: {indices, palette,
+// width, height, step}, or null.
 function thumbnailPicture(image) {
-  return image && { rgba: toRgba(image), width: image.width, height: image.height, step: image.step };
+  return image && { indices: image.indices, palette: image.palette, width: image.width, height: image.height,
+                    step: image.step };
 }
 
 // A table's strip of swatches, four pixels square each, the colour before
