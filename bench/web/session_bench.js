@@ -115,8 +115,8 @@ function watchRestore() {
 }
 
 async function waitIdle(page, runs) {
-  await page.waitForFunction((n) => window.tintbrookStudio.runs >= n && !window.tintbrookStudio.running, runs,
-                             { timeout: 120000 });
+  await page.waitForFunction((n) => window.tintbrookStudio.runs >= n && !window.tintbrookStudio.running &&
+                             !window.tintbrookStudio.checking, runs, { timeout: 120000 });
 }
 
 async function runCount(page) {
@@ -130,7 +130,8 @@ async function setOptionText(page, text) {
     editor.dispatchEvent(new Event('input'));
   }, text);
   await page.waitForFunction((expected) => window.tintbrookStudio.last.optionText === expected &&
-                             !window.tintbrookStudio.running, text, { timeout: 120000 });
+                             !window.tintbrookStudio.running && !window.tintbrookStudio.checking, text,
+                             { timeout: 120000 });
 }
 
 // Puts `images` in place of those in the tray, in one drop, and waits for

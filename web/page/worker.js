@@ -5,7 +5,17 @@
 // for a run.
 'use strict';
 
-importScripts('site.js', 'tintbrook.js', 'tintbrook-check.js', 'job.js', 'studio-text.js', 'vendor/fflate.js');
+// The program's module is fetched and compiled from the worker's first
+// moment, while the scripts below load: compiling it is most of the wait
+// before the first run. The checker's and the zip writer's come after the
+// program's instance, as nothing waits for them.
+const programModule = compileModule('tintbrook.wasm');
+importScripts('site.js', 'tintbrook.js', 'job.js', 'studio-text.js');
+
+function compileModule(name) {
+  return WebAssembly.compileStreaming(fetch(name))
+    .catch(() => fetch(name).then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+}
 
 // The checker's exit status when it could not check at all.
 const kCheckCannotRun = 2;
@@ -23,18 +33,36 @@ const state = {
   option: null,      // {name, bytes}: the option file of the last run
 };
 
-async function startSession(factory) {
-  return new TintbrookJob.EngineSession(factory).start();
+async function startSession(factory, moduleOptions) {
+  return new TintbrookJob.EngineSession(factory, moduleOptions).start();
+}
+
+// A fresh instance of the program, on its module compiled above.
+function startProgram() {
+  return startSession(createTintbrook, {
+    instantiateWasm: (imports, receive) => {
+      programModule.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((error) => self.postMessage({ type: 'error', request: 'start', text: String(error && error.message || error) }));
+      return {};
+    },
+  });
+}
+
+function startChecker() {
+  if (typeof createTintbrookCheck === 'undefined') {
+    importScripts('tintbrook-check.js');
+  }
+  return startSession(createTintbrookCheck);
 }
 
 let starting = null;
 
-// The program's instance; the checker's starts beside it, and only its
+// The program's instance; the checker's starts after it, and only its
 // findings wait for it.
 function ready() {
   starting = starting || (async () => {
-    state.checker = startSession(createTintbrookCheck);
-    state.session = await startSession(createTintbrook);
+    state.session = await startProgram();
+    state.checker = startChecker();
   })();
   return starting;
 }
@@ -44,7 +72,7 @@ async function runJob(args, inputs) {
   await ready();
   const job = state.session.run(args, inputs);
   if (job.failure) {
-    state.session = await startSession(createTintbrook);
+    state.session = await startProgram();
   }
   return job;
 }
@@ -393,7 +421,7 @@ async function runChecker(optionName, optionBytes) {
   }
   const job = (await state.checker).run(args, inputs);
   if (job.failure) {
-    state.checker = startSession(createTintbrookCheck);
+    state.checker = startChecker();
     return { lines: job.lines, problem: 'it stopped (' + job.failure + ')' };
   }
   return { lines: job.lines, problem: job.status === kCheckCannotRun ? job.errLines.join(' ') : null };
@@ -516,6 +544,9 @@ function download(message) {
     }
     for (const file of state.written.values()) {
       entries[file.name.replace(/^\/+/, '')] = [file.bytes, { level: 1 }];
+    }
+    if (typeof fflate === 'undefined') {
+      importScripts('vendor/fflate.js');
     }
     bytes = fflate.zipSync(entries);
   } else {
