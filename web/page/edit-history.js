@@ -6,6 +6,9 @@
 (function (root) {
   'use strict';
 
+  // The undo and redo steps kept across visits, each way.
+  const kKeptSteps = 100;
+
   class EditHistory {
     /// Keeps the history of the text area `editor`. `onChange` is called
     /// after an undo or redo has put another text in it.
@@ -75,6 +78,24 @@
       this.lastKind = null;
       const { selectionStart, selectionEnd } = this.editor;
       this.editor.setRangeText(text, selectionStart, selectionEnd, 'end');
+    }
+
+    /// The steps, as the store keeps them: {undo, redo}, the last
+    /// kKeptSteps of each.
+    keptSteps() {
+      return { undo: this.undoSteps.slice(-kKeptSteps), redo: this.redoSteps.slice(-kKeptSteps) };
+    }
+
+    /// Takes back the steps kept by keptSteps (on an earlier visit); anything
+    /// else is ignored.
+    restore(kept) {
+      const valid = (steps) => Array.isArray(steps) && steps.every((step) => step && typeof step.text === 'string' &&
+        Number.isInteger(step.start) && Number.isInteger(step.end));
+      if (kept && valid(kept.undo) && valid(kept.redo)) {
+        this.undoSteps = kept.undo.slice();
+        this.redoSteps = kept.redo.slice();
+        this.lastKind = null;
+      }
     }
 
     step(undo) {

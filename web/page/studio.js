@@ -26,7 +26,7 @@ const studio = {
   runTimer: 0,
   running: false,
   rerun: false,
-  checking: false,   // the last run's findings are still to come
+  checking: 0,       // the id of the last run asked for while its findings are still to come
   editedAt: 0,
   result: null,
   findings: [], // the checker's findings of the last run
@@ -69,7 +69,7 @@ worker.onmessage = (event) => {
       waiting.resolve(message);
     }
   } else if (message.type === 'error') {
-    studio.checking = false;
+    studio.checking = 0;
     setStatus('failed', 'The engine could not start: ' + message.text);
   }
 };
@@ -274,9 +274,10 @@ async function startRun() {
   const startedAt = performance.now();
   const editedAt = studio.editedAt || startedAt;
   const optionText = editor.value;
-  studio.checking = true;
-  const running = request({ type: 'run', optionName: studio.optionName, optionText });
-  keep(TintbrookStore.saveOption(studio.optionName, optionText, studio.edited));
+  const message = { type: 'run', optionName: studio.optionName, optionText };
+  const running = request(message);
+  studio.checking = message.id;
+  keep(TintbrookStore.saveOption(studio.optionName, optionText, studio.edited, editHistory.keptSteps()));
   setStatus('running', 'Running…');
   try {
     const result = await running;
@@ -292,7 +293,7 @@ async function startRun() {
     setStatus(result.failure ? 'failed' : errors || result.written.length === 0 ? 'errors' : 'ready',
               statusText(result, errors, drawnAt - startedAt));
   } catch (error) {
-    studio.checking = false;
+    studio.checking = 0;
     setStatus('failed', 'The run failed: ' + error.message);
   }
   studio.running = false;
@@ -344,6 +345,9 @@ function showResult(result) {
 // (its parsing error leads to the marked cause), the findings, and the
 // tables with the pixels that each recolours.
 function onCheck(message) {
+  if (studio.checking === message.id) {
+    studio.checking = 0;
+  }
   const result = studio.result;
   if (!result || result.id !== message.id) {
     return;
@@ -357,7 +361,6 @@ function onCheck(message) {
   if (result.shown) {
     showTables(result.tables, recolouredByTable(result));
   }
-  studio.checking = false;
   result.checkedAt = performance.now();
   if (studio.last && studio.last.id === message.id) {
     Object.assign(studio.last, { checkMs: message.checkMs, checkedAt: result.checkedAt });
@@ -960,6 +963,7 @@ async function start() {
     showOptionName(kept.option.name);
     editor.value = kept.option.text;
     studio.edited = kept.option.edited !== false;
+    editHistory.restore(kept.option.history);
   } else {
     showOptionName(TintbrookSite.examples[0]);
     editor.value = new TextDecoder().decode(await fetchBytes('examples/' + TintbrookSite.examples[0]));

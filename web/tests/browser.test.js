@@ -493,6 +493,13 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     const native = runNative(['-c', 'example.txt', '-a', 'truck.pcx', '-a', 'house.pcx', '-a', 'plain.pcx'],
                              Object.assign({}, kInputs, { 'example.txt': Buffer.from(kTyped), 'plain.pcx': plain }));
     assert.strictEqual(await consoleText(visit), native.stdout);
+    // The edits undo and redo across the reload.
+    await visit.focus('#option-text');
+    await visit.keyboard.press('Control+Z');
+    const undone = await visit.inputValue('#option-text');
+    assert.ok(undone !== kTyped && kTyped.startsWith(undone), 'not the text before the last edit: ' + undone);
+    await visit.keyboard.press('Control+Shift+Z');
+    await waitForRunOf(visit, kTyped);
 
     // The restored text counts as edited: an example asks first; no keeps
     // the text, yes replaces it as one edit, which Ctrl+Z takes back.
