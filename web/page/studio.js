@@ -502,7 +502,7 @@ function showTables(tables, recoloured) {
       const strip = pictureNode(table.strip, kStripZoom);
       strip.setAttribute('role', 'img');
       strip.setAttribute('aria-label', tableTitle(table, index) + ' changes ' + pairText(table) +
-                                       (table.palette ? '' : ' (palette unknown)'));
+                                       (table.paletteKnown ? '' : ' (palette unknown)'));
       strip.title = pairText(table);
       row.append(strip, element('span', 'pairs', pairText(table)));
     }

@@ -191,9 +191,12 @@ const kSheetWidth = 2048;
 // {width, height, places}.
 function layOut(pictures) {
   const needed = pictures.reduce((sum, picture) => sum + picture.width + 1, -1);
-  // No wider than the pictures need: a few small ones make a small sheet,
-  // quicker to fill and for the page to decode.
-  const width = Math.max(Math.min(kSheetWidth, needed), ...pictures.map((picture) => picture.width));
+  const widest = Math.max(...pictures.map((picture) => picture.width));
+  // No wider than the pictures need, in lines about as long (one picture's
+  // width of slack lets the last one of a line fit): little of the sheet is
+  // left white, for the page to decode for nothing.
+  const lines = Math.ceil(needed / kSheetWidth);
+  const width = Math.max(widest, lines === 1 ? needed : Math.min(kSheetWidth, Math.ceil(needed / lines) + widest));
   let x = 0;
   let y = 0;
   let lineHeight = 0;
@@ -390,7 +393,7 @@ function tablePalettes(imageNames, tableCount, decoded) {
   const palettes = [];
   for (let table = 0; table < tableCount; ++table) {
     const image = imageNames.map((name) => decoded(name, table)).find(Boolean);
-    palettes.push(image ? Array.from(image.palette) : null);
+    palettes.push(image ? image.palette : null);
   }
   return palettes;
 }
@@ -488,7 +491,7 @@ async function run(message) {
   }
   const shownTables = tables.map((table, index) => {
     const pairs = TintbrookText.changedPairs(table.entries);
-    return { comments: table.comments, pairs: pairs, palette: palettes[index],
+    return { comments: table.comments, pairs: pairs, paletteKnown: palettes[index] !== null,
              strip: pairs.length ? stripPicture(pairs, palettes[index]) : null };
   });
   // One sheet for all pictures of the run.
