@@ -125,8 +125,13 @@ async function setOnlyImage(page, url, name, beforeDrop) {
   for (const bundled of ['truck.pcx', 'house.pcx']) {
     await page.click(`button[aria-label="Remove ${bundled}"]`);
   }
-  await waitForRuns(page, (await runCount(page)));
-  await page.waitForFunction(() => !window.tintbrookStudio.running);
+  // The run of no image at all done, so that the next run counted is the
+  // dropped image's.
+  await page.waitForFunction(() => {
+    const studio = window.tintbrookStudio;
+    return studio.images.length === 0 && studio.result && studio.result.cells.length === 0 && !studio.running &&
+           !studio.checking;
+  }, null, { timeout: 300000 });
   const runs = await runCount(page);
   if (beforeDrop) {
     await beforeDrop();
