@@ -6,8 +6,24 @@
 (function (root) {
   'use strict';
 
-  // The undo and redo steps kept across visits, each way.
+  // The undo and redo steps kept across visits, each way: at most this
+  // many, the latest, and no more text than kKeptCharacters in all (each
+  // run writes them to the store, beside the option text).
   const kKeptSteps = 100;
+  const kKeptCharacters = 1 << 18;
+
+  function latestSteps(steps) {
+    const kept = [];
+    let characters = 0;
+    for (let at = steps.length - 1; at >= 0 && kept.length < kKeptSteps; --at) {
+      characters += steps[at].text.length;
+      if (characters > kKeptCharacters) {
+        break;
+      }
+      kept.unshift(steps[at]);
+    }
+    return kept;
+  }
 
   class EditHistory {
     /// Keeps the history of the text area `editor`. `onChange` is called
@@ -80,10 +96,10 @@
       this.editor.setRangeText(text, selectionStart, selectionEnd, 'end');
     }
 
-    /// The steps, as the store keeps them: {undo, redo}, the last
-    /// kKeptSteps of each.
+    /// The steps, as the store keeps them: {undo, redo}, the latest of
+    /// each (see kKeptSteps).
     keptSteps() {
-      return { undo: this.undoSteps.slice(-kKeptSteps), redo: this.redoSteps.slice(-kKeptSteps) };
+      return { undo: latestSteps(this.undoSteps), redo: latestSteps(this.redoSteps) };
     }
 
     /// Takes back the steps kept by keptSteps (on an earlier visit); anything
