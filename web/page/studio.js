@@ -57,7 +57,7 @@ worker.onmessage = (event) => {
     onImages(message);
   }
   if (message.type === 'check') {
-    onCheck(message);
+    drawing.then(() => onCheck(message));
     return;
   }
   const waiting = pending.get(message.id);
@@ -259,6 +259,10 @@ editor.addEventListener('keydown', (event) => {
 
 // ---- Runs -----------------------------------------------------------------
 
+// The drawing of the last run's pictures. Its findings, which may come
+// meanwhile, wait for it: the pictures come first.
+let drawing = Promise.resolve();
+
 function scheduleRun(delay) {
   clearTimeout(studio.runTimer);
   studio.runTimer = setTimeout(startRun, delay);
@@ -283,8 +287,8 @@ async function startRun() {
     const result = await running;
     showResult(result);
     // Drawn means the new pictures decoded and on screen.
-    await picturesDecoded();
-    await new Promise(requestAnimationFrame);
+    drawing = picturesDecoded().then(() => new Promise(requestAnimationFrame));
+    await drawing;
     const drawnAt = performance.now();
     studio.runs += 1;
     studio.last = { optionText, editedAt, startedAt, drawnAt, engineMs: result.engineMs, checkMs: result.checkMs,
