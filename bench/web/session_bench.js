@@ -5,15 +5,16 @@
 //   four of 640 x 480, made up by pcx_art.js) and an option file; each
 //   later visit, a new tab of the same browser profile, is timed from
 //   navigation until the page is restored: the kept run done and drawn
-//   (the page's own drawn time), and then every picture of the grid
-//   decoded and one more frame. Done for the bundled example and for an
-//   option file of 16 tables, with the steps of the first case in order
-//   (document, the kept work read, the engine ready, the images read by
-//   the worker, the run's result back, drawn);
+//   (the page's own drawn time), then every picture of the grid decoded
+//   and one more frame; the checker's findings, which follow the pictures,
+//   are timed apart. Done for the bundled example and for an option file
+//   of 16 tables, with the steps of the first case in order (document, the
+//   kept work read, the engine ready, the images read by the worker, the
+//   run's result back, drawn, the findings back and shown);
 // - an edit of a 640 x 480 image under 16 tables: a key pressed in the
-//   editor, from the key's event until the new results are drawn (the
-//   re-run's debounce included), median and 90th percentile, with the
-//   medians of the run alone and of the worker's part of it.
+//   editor, from the key's event until the new results are drawn (all the
+//   page's handling of the key included), median and 90th percentile, with
+//   the medians of the run alone and of the worker's part of it.
 //
 //   node bench/web/session_bench.js SITE-DIR [--runs N] [--keys N]
 'use strict';
@@ -114,8 +115,8 @@ function watchRestore() {
 }
 
 async function waitIdle(page, runs) {
-  await page.waitForFunction((n) => window.tintbrookStudio.runs >= n && !window.tintbrookStudio.running, runs,
-                             { timeout: 120000 });
+  await page.waitForFunction((n) => window.tintbrookStudio.runs >= n && !window.tintbrookStudio.running &&
+                             !window.tintbrookStudio.checking, runs, { timeout: 120000 });
 }
 
 async function runCount(page) {
@@ -129,7 +130,8 @@ async function setOptionText(page, text) {
     editor.dispatchEvent(new Event('input'));
   }, text);
   await page.waitForFunction((expected) => window.tintbrookStudio.last.optionText === expected &&
-                             !window.tintbrookStudio.running, text, { timeout: 120000 });
+                             !window.tintbrookStudio.running && !window.tintbrookStudio.checking, text,
+                             { timeout: 120000 });
 }
 
 // Puts `images` in place of those in the tray, in one drop, and waits for
@@ -181,12 +183,14 @@ async function restores(browser, url, options) {
   for (let i = 0; i < kRuns; ++i) {
     const page = await context.newPage();
     await page.goto(url);
-    await page.waitForFunction(() => window.benchTimes.restored, null, { timeout: 120000 });
+    await page.waitForFunction(() => window.benchTimes.restored && window.tintbrookStudio.last.checkedAt, null,
+                               { timeout: 120000 });
     const visit = await page.evaluate(() => {
       const navigation = performance.getEntriesByType('navigation')[0];
       return Object.assign({ 'document loaded': navigation.domContentLoadedEventEnd,
                              'run started': window.tintbrookStudio.last.startedAt,
-                             'drawn': window.tintbrookStudio.last.drawnAt }, window.benchTimes);
+                             'drawn': window.tintbrookStudio.last.drawnAt,
+                             'findings shown': window.tintbrookStudio.last.checkedAt }, window.benchTimes);
     });
     shape = await page.evaluate(() => ({
       rows: document.querySelectorAll('#grid .grid-row').length,
@@ -242,6 +246,7 @@ function restoreRows(name, restore) {
   row(`${name}: to restored`, ms(median(restored)), '<= 300 ms', median(restored) <= 300);
   row('  slowest of ' + restored.length, ms(Math.max(...restored)), '');
   row('  the page\'s own drawn time', ms(median(drawn)), '');
+  row('  the findings shown', ms(median(restore.visits.map((visit) => visit['findings shown']))), '');
   row(`  (${restore.shape.rows} images, ${restore.shape.pictures} pictures, ${restore.shape.runs} run)`, '', '');
 }
 

@@ -5,8 +5,8 @@
 // - first load: a fresh browser context (no cache, no service worker) from
 //   navigation until the first run's results are drawn;
 // - an edit of the bundled example: a key typed into the editor until the
-//   new results are drawn (the re-run's debounce included), and the run
-//   alone (request to drawn);
+//   new results are drawn (all the page's handling of the key included), and
+//   the run alone (request to drawn);
 // - a 640 x 480 sprite, generated here, under W1's 64 tables: request to
 //   drawn;
 // - W1's 4000 x 4000 image under its 64 tables: from handing the image to
@@ -86,8 +86,8 @@ async function runCount(page) {
 }
 
 async function waitForRuns(page, count) {
-  await page.waitForFunction((n) => window.tintbrookStudio.runs >= n && !window.tintbrookStudio.running, count,
-                             { timeout: 300000 });
+  await page.waitForFunction((n) => window.tintbrookStudio.runs >= n && !window.tintbrookStudio.running &&
+                             !window.tintbrookStudio.checking, count, { timeout: 300000 });
   return page.evaluate(() => window.tintbrookStudio.last);
 }
 
@@ -99,7 +99,7 @@ async function setOptionText(page, text) {
     editor.dispatchEvent(new Event('input'));
   }, text);
   await page.waitForFunction((expected) => window.tintbrookStudio.last.optionText === expected &&
-                             !window.tintbrookStudio.running, text, { timeout: 300000 });
+                             !window.tintbrookStudio.running && !window.tintbrookStudio.checking, text, { timeout: 300000 });
   return runs;
 }
 
@@ -125,8 +125,13 @@ async function setOnlyImage(page, url, name, beforeDrop) {
   for (const bundled of ['truck.pcx', 'house.pcx']) {
     await page.click(`button[aria-label="Remove ${bundled}"]`);
   }
-  await waitForRuns(page, (await runCount(page)));
-  await page.waitForFunction(() => !window.tintbrookStudio.running);
+  // The run of no image at all done, so that the next run counted is the
+  // dropped image's.
+  await page.waitForFunction(() => {
+    const studio = window.tintbrookStudio;
+    return studio.images.length === 0 && studio.result && studio.result.cells.length === 0 && !studio.running &&
+           !studio.checking;
+  }, null, { timeout: 300000 });
   const runs = await runCount(page);
   if (beforeDrop) {
     await beforeDrop();

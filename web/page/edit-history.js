@@ -6,6 +6,25 @@
 (function (root) {
   'use strict';
 
+  // The undo and redo steps kept across visits, each way: at most this
+  // many, the latest, and no more text than kKeptCharacters in all (each
+  // run writes them to the store, beside the option text).
+  const kKeptSteps = 100;
+  const kKeptCharacters = 1 << 18;
+
+  function latestSteps(steps) {
+    const kept = [];
+    let characters = 0;
+    for (let at = steps.length - 1; at >= 0 && kept.length < kKeptSteps; --at) {
+      characters += steps[at].text.length;
+      if (characters > kKeptCharacters) {
+        break;
+      }
+      kept.unshift(steps[at]);
+    }
+    return kept;
+  }
+
   class EditHistory {
     /// Keeps the history of the text area `editor`. `onChange` is called
     /// after an undo or redo has put another text in it.
@@ -75,6 +94,24 @@
       this.lastKind = null;
       const { selectionStart, selectionEnd } = this.editor;
       this.editor.setRangeText(text, selectionStart, selectionEnd, 'end');
+    }
+
+    /// The steps, as the store keeps them: {undo, redo}, the latest of
+    /// each (see kKeptSteps).
+    keptSteps() {
+      return { undo: latestSteps(this.undoSteps), redo: latestSteps(this.redoSteps) };
+    }
+
+    /// Takes back the steps kept by keptSteps (on an earlier visit); anything
+    /// else is ignored.
+    restore(kept) {
+      const valid = (steps) => Array.isArray(steps) && steps.every((step) => step && typeof step.text === 'string' &&
+        Number.isInteger(step.start) && Number.isInteger(step.end));
+      if (kept && valid(kept.undo) && valid(kept.redo)) {
+        this.undoSteps = kept.undo.slice();
+        this.redoSteps = kept.redo.slice();
+        this.lastKind = null;
+      }
     }
 
     step(undo) {

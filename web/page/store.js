@@ -38,8 +38,9 @@
     });
   }
 
-  /// What was kept: {option: {name, text}, images: [{name, bytes}]}, each
-  /// part undefined where nothing of it was kept; null without a database.
+  /// What was kept: {option: {name, text, edited, history}, images:
+  /// [{name, bytes}]}, each part undefined where nothing of it was kept;
+  /// null without a database.
   async function load() {
     const db = await open();
     if (!db) {
@@ -71,9 +72,10 @@
   }
 
   /// Keeps the option file named `name` with the text `text`; `edited`
-  /// says it differs from the file or example it was loaded from.
-  function saveOption(name, text, edited) {
-    return put('option', { name: name, text: text, edited: edited });
+  /// says it differs from the file or example it was loaded from, and
+  /// `history` holds the editor's undo and redo steps.
+  function saveOption(name, text, edited, history) {
+    return put('option', { name: name, text: text, edited: edited, history: history });
   }
 
   /// Keeps `images` ([{name, bytes}], bytes an ArrayBuffer), in order.

@@ -4,7 +4,6 @@
 // text and the images and draws what comes back.
 'use strict';
 
-const kDebounceMs = 15;
 // The frame of a thumbnail in the grid, in CSS pixels (.cell .frame).
 const kThumbnailFrame = { width: 156, height: 112 };
 // An error line of the program, after the dots of its progress where it
@@ -27,6 +26,7 @@ const studio = {
   runTimer: 0,
   running: false,
   rerun: false,
+  checking: 0,       // the id of the last run asked for while its findings are still to come
   editedAt: 0,
   result: null,
   findings: [], // the checker's findings of the last run
@@ -56,6 +56,10 @@ worker.onmessage = (event) => {
   if (message.type === 'images' || message.type === 'error' && message.request === 'images') {
     onImages(message);
   }
+  if (message.type === 'check') {
+    drawing.then(() => onCheck(message));
+    return;
+  }
   const waiting = pending.get(message.id);
   if (waiting) {
     pending.delete(message.id);
@@ -65,6 +69,7 @@ worker.onmessage = (event) => {
       waiting.resolve(message);
     }
   } else if (message.type === 'error') {
+    studio.checking = 0;
     setStatus('failed', 'The engine could not start: ' + message.text);
   }
 };
@@ -88,6 +93,12 @@ function element(tag, className, text) {
 
 function hex(value) {
   return value.toString(16).toUpperCase().padStart(2, '0');
+}
+
+// 1234567 as "1,234,567" (as toLocaleString('en') writes it, without the
+// tens of milliseconds its first call takes to load the locale's data).
+function groupedDigits(count) {
+  return String(count).replace(/\B(?=(\d{3})+$)/g, ',');
 }
 
 function rgbOf(palette, index) {
@@ -219,11 +230,14 @@ function setOptionFile(name, text) {
   return true;
 }
 
+// A key starts a run at once when none is running; keys typed during a run
+// make one run after it, of the text as it is then.
 function onEdited() {
   studio.editedAt = performance.now();
   studio.edited = true;
+  clearTimeout(studio.runTimer);
+  startRun();
   updateGutter();
-  scheduleRun(kDebounceMs);
 }
 
 const editHistory = new TintbrookEditHistory(editor, onEdited);
@@ -245,6 +259,10 @@ editor.addEventListener('keydown', (event) => {
 
 // ---- Runs -----------------------------------------------------------------
 
+// The drawing of the last run's pictures. Its findings, which may come
+// meanwhile, wait for it: the pictures come first.
+let drawing = Promise.resolve();
+
 function scheduleRun(delay) {
   clearTimeout(studio.runTimer);
   studio.runTimer = setTimeout(startRun, delay);
@@ -260,26 +278,26 @@ async function startRun() {
   const startedAt = performance.now();
   const editedAt = studio.editedAt || startedAt;
   const optionText = editor.value;
-  keep(TintbrookStore.saveOption(studio.optionName, optionText, studio.edited));
+  const message = { type: 'run', optionName: studio.optionName, optionText };
+  const running = request(message);
+  studio.checking = message.id;
+  keep(TintbrookStore.saveOption(studio.optionName, optionText, studio.edited, editHistory.keptSteps()));
   setStatus('running', 'Running…');
   try {
-    const result = await request({ type: 'run', optionName: studio.optionName, optionText });
+    const result = await running;
     showResult(result);
-    // Drawn means the pictures decoded and on screen.
-    await Promise.all(sheetUrls(result).map((url) => {
-      const image = new Image();
-      image.src = url;
-      return image.decode().catch(() => {});
-    }));
-    await new Promise(requestAnimationFrame);
+    // Drawn means the new pictures decoded and on screen.
+    drawing = picturesDecoded().then(() => new Promise(requestAnimationFrame));
+    await drawing;
     const drawnAt = performance.now();
     studio.runs += 1;
     studio.last = { optionText, editedAt, startedAt, drawnAt, engineMs: result.engineMs, checkMs: result.checkMs,
-                    workerMs: result.workerMs };
+                    workerMs: result.workerMs, id: result.id, checkedAt: result.checkedAt || null };
     const errors = result.lines.some((line) => kErrorLine.test(line));
     setStatus(result.failure ? 'failed' : errors || result.written.length === 0 ? 'errors' : 'ready',
               statusText(result, errors, drawnAt - startedAt));
   } catch (error) {
+    studio.checking = 0;
     setStatus('failed', 'The run failed: ' + error.message);
   }
   studio.running = false;
@@ -287,11 +305,6 @@ async function startRun() {
   if (studio.rerun) {
     startRun();
   }
-}
-
-function sheetUrls(result) {
-  const places = result.cells.map((cell) => cell.thumbnail).concat(result.tables.map((table) => table.strip));
-  return Array.from(new Set(places.filter(Boolean).map((place) => place.sheet.url)));
 }
 
 function statusText(result, errors, ms) {
@@ -308,20 +321,18 @@ function statusText(result, errors, ms) {
   return (errors ? 'The run reported errors (see the console): ' : 'Done: ') + summary;
 }
 
+// The run's result comes in two messages: the program's, drawn at once,
+// and the checker's findings after it (onCheck).
 function showResult(result) {
   studio.result = result;
-  studio.findings = TintbrookText.readFindings(result.checkLines);
-  studio.marks = TintbrookText.lineMarks(result.lines, studio.findings, studio.optionName);
-  showConsole(result);
-  drawMarks();
-  showFindings(studio.findings, result.checkProblem);
   // Where the program wrote nothing, the page shows nothing new: the last
   // run that wrote files stays, greyed out.
   const wrote = result.written.length > 0;
-  if (wrote || !studio.goodResult) {
-    showTables(result.tables, recolouredByTable(result));
+  result.shown = wrote || !studio.goodResult;
+  if (result.shown) {
     showGrid(result);
   }
+  showConsole(result);
   if (wrote) {
     studio.goodResult = result;
   }
@@ -332,6 +343,32 @@ function showResult(result) {
   $('table-file-name').textContent = result.tableFile || 'tables';
   $('download-tables').disabled = !result.tableFile;
   $('download-zip').disabled = !wrote;
+}
+
+// The checker's findings of the run shown: the marks, the console again
+// (its parsing error leads to the marked cause), the findings, and the
+// tables with the pixels that each recolours.
+function onCheck(message) {
+  if (studio.checking === message.id) {
+    studio.checking = 0;
+  }
+  const result = studio.result;
+  if (!result || result.id !== message.id) {
+    return;
+  }
+  Object.assign(result, { checkLines: message.checkLines, checkProblem: message.checkProblem, checkMs: message.checkMs });
+  studio.findings = TintbrookText.readFindings(result.checkLines);
+  studio.marks = TintbrookText.lineMarks(result.lines, studio.findings, studio.optionName);
+  showConsole(result);
+  drawMarks();
+  showFindings(studio.findings, result.checkProblem);
+  if (result.shown) {
+    showTables(result.tables, recolouredByTable(result));
+  }
+  result.checkedAt = performance.now();
+  if (studio.last && studio.last.id === message.id) {
+    Object.assign(studio.last, { checkMs: message.checkMs, checkedAt: result.checkedAt });
+  }
 }
 
 function showConsole(result) {
@@ -412,13 +449,34 @@ const kStripZoom = 3;
 // width, height}, x, y, width, height}), shown `zoom` times its size.
 function pictureNode(place, zoom) {
   const node = element('span', 'picture');
-  node.style.width = place.width * zoom + 'px';
-  node.style.height = place.height * zoom + 'px';
-  node.style.backgroundImage = 'url("' + place.sheet.url + '")';
-  node.style.backgroundSize = place.sheet.width * zoom + 'px ' + place.sheet.height * zoom + 'px';
-  node.style.backgroundPosition = -place.x * zoom + 'px ' + -place.y * zoom + 'px';
-  Object.assign(node.dataset, { sheet: place.sheet.url, x: place.x, y: place.y, width: place.width, height: place.height });
+  setPicture(node, place, zoom);
   return node;
+}
+
+// The sheets put on the page since the last run drawn, each decoding.
+let decodingSheets = new Map();
+
+// Shows the picture at `place` in `node`, in place of what it showed.
+function setPicture(node, place, zoom) {
+  const url = place.sheet.url;
+  if (!decodingSheets.has(url)) {
+    const image = new Image();
+    image.src = url;
+    decodingSheets.set(url, image.decode().catch(() => {}));
+  }
+  Object.assign(node.style, {
+    width: place.width * zoom + 'px', height: place.height * zoom + 'px', backgroundImage: 'url("' + url + '")',
+    backgroundSize: place.sheet.width * zoom + 'px ' + place.sheet.height * zoom + 'px',
+    backgroundPosition: -place.x * zoom + 'px ' + -place.y * zoom + 'px',
+  });
+  Object.assign(node.dataset, { sheet: url, x: place.x, y: place.y, width: place.width, height: place.height });
+}
+
+// Resolves when every sheet put on the page so far is decoded.
+function picturesDecoded() {
+  const waiting = Array.from(decodingSheets.values());
+  decodingSheets = new Map();
+  return Promise.all(waiting);
 }
 
 function pairText(table) {
@@ -448,12 +506,12 @@ function showTables(tables, recoloured) {
       const strip = pictureNode(table.strip, kStripZoom);
       strip.setAttribute('role', 'img');
       strip.setAttribute('aria-label', tableTitle(table, index) + ' changes ' + pairText(table) +
-                                       (table.palette ? '' : ' (palette unknown)'));
+                                       (table.paletteKnown ? '' : ' (palette unknown)'));
       strip.title = pairText(table);
       row.append(strip, element('span', 'pairs', pairText(table)));
     }
     if (recoloured[index].length) {
-      const text = recoloured[index].map((item) => item.image + ' ' + item.count.toLocaleString('en') + ' px').join(' · ');
+      const text = recoloured[index].map((item) => item.image + ' ' + groupedDigits(item.count) + ' px').join(' · ');
       const counts = element('span', 'counts', text);
       counts.title = 'Pixels recoloured by ' + tableTitle(table, index) + ': ' + text;
       row.appendChild(counts);
@@ -464,28 +522,51 @@ function showTables(tables, recoloured) {
 
 // The whole thumbnail in its frame: shrunk to fit, or enlarged a whole
 // number of times, so that its pixels stay square.
-function thumbnailNode(thumbnail) {
+function thumbnailZoom(thumbnail) {
   const fit = Math.min(kThumbnailFrame.width / thumbnail.width, kThumbnailFrame.height / thumbnail.height);
-  return pictureNode(thumbnail, fit < 1 ? fit : Math.floor(fit));
+  return fit < 1 ? fit : Math.floor(fit);
 }
 
-// `picture` is a thumbnail's place on a sheet of the worker.
-function makeCell(imageName, table, caption, picture, missingText) {
+function thumbnailNode(thumbnail) {
+  return pictureNode(thumbnail, thumbnailZoom(thumbnail));
+}
+
+// A cell of the grid, empty; setCell fills it.
+function makeCell(imageName, table) {
   const cell = element('button', 'cell');
   cell.type = 'button';
   cell.dataset.image = imageName;
   cell.dataset.table = String(table);
-  const frame = element('div', 'frame');
-  if (picture) {
-    frame.appendChild(thumbnailNode(picture));
-  } else {
-    frame.appendChild(element('span', 'missing', missingText));
-    cell.disabled = true;
-  }
-  cell.append(frame, element('span', 'caption', caption));
-  cell.setAttribute('aria-label', caption + (picture ? '' : ': ' + missingText));
+  cell.append(element('div', 'frame'), element('span', 'caption'));
   cell.addEventListener('click', () => openViewer(imageName, table));
   return cell;
+}
+
+// Shows in `cell` the thumbnail `picture` (a place on a sheet of the
+// worker, or a picture already made), or `missingText` where there is none;
+// a picture already there takes the new one in place.
+function setCell(cell, caption, picture, missingText) {
+  const frame = cell.firstChild;
+  const shown = frame.firstChild;
+  if (picture instanceof HTMLElement) {
+    if (shown !== picture) {
+      frame.replaceChildren(picture);
+    }
+  } else if (picture && shown && shown.classList.contains('picture')) {
+    setPicture(shown, picture, thumbnailZoom(picture));
+  } else if (picture) {
+    frame.replaceChildren(thumbnailNode(picture));
+  } else if (!shown || shown.textContent !== missingText) {
+    frame.replaceChildren(element('span', 'missing', missingText));
+  }
+  cell.disabled = !picture;
+  if (cell.lastChild.textContent !== caption) {
+    cell.lastChild.textContent = caption;
+  }
+  const label = caption + (picture ? '' : ': ' + missingText);
+  if (cell.getAttribute('aria-label') !== label) {
+    cell.setAttribute('aria-label', label);
+  }
 }
 
 function missingReason(result, name) {
@@ -493,27 +574,58 @@ function missingReason(result, name) {
   return line ? line.replace(/^Error: /, '') : 'not written';
 }
 
+// The grid's cells, "image/table" (table -1 for the image itself) -> cell,
+// and the order they are laid out in: a run of the same images under as
+// many tables puts its pictures into the cells already there.
+const grid = { cells: new Map(), shape: '' };
+
+function gridCell(imageName, table) {
+  const key = imageName + '/' + table;
+  let cell = grid.cells.get(key);
+  if (!cell) {
+    cell = makeCell(imageName, table);
+    grid.cells.set(key, cell);
+  }
+  return cell;
+}
+
 function showGrid(result) {
-  const grid = $('grid');
-  grid.replaceChildren();
+  const box = $('grid');
   const usable = studio.images.filter((image) => studio.imageInfo.has(image.name) && !studio.imageInfo.get(image.name).error);
   if (result.written.length === 0 && studio.images.length > 0) {
-    grid.appendChild(element('p', 'empty', 'Nothing written: see the console.'));
+    box.replaceChildren(element('p', 'empty', 'Nothing written: see the console.'));
+    grid.shape = '';
     return;
   }
-  if (usable.length === 0) {
-    grid.appendChild(element('p', 'empty', 'No image to apply the tables to: add images above.'));
-  }
-  for (const image of usable) {
-    const row = element('div', 'grid-row');
-    row.setAttribute('role', 'group');
-    row.setAttribute('aria-label', image.name);
-    row.appendChild(makeCell(image.name, -1, image.name + ' (before)', studio.imageInfo.get(image.name).thumbnail));
-    for (const cell of result.cells.filter((candidate) => candidate.image === image.name)) {
-      row.appendChild(makeCell(image.name, cell.table, cell.name, cell.thumbnail, missingReason(result, cell.name)));
+  const rows = usable.map((image) => ({ name: image.name, cells: result.cells.filter((cell) => cell.image === image.name) }));
+  const shape = JSON.stringify(rows.map((row) => [row.name, row.cells.map((cell) => cell.table)]));
+  for (const row of rows) {
+    setCell(gridCell(row.name, -1), row.name + ' (before)', studio.imageInfo.get(row.name).picture);
+    for (const cell of row.cells) {
+      setCell(gridCell(row.name, cell.table), cell.name, cell.thumbnail, missingReason(result, cell.name));
     }
-    grid.appendChild(row);
   }
+  if (shape === grid.shape) {
+    return;
+  }
+  grid.shape = shape;
+  const kept = new Map();
+  const nodes = rows.map((row) => {
+    const node = element('div', 'grid-row');
+    node.setAttribute('role', 'group');
+    node.setAttribute('aria-label', row.name);
+    for (const table of [-1].concat(row.cells.map((cell) => cell.table))) {
+      const key = row.name + '/' + table;
+      kept.set(key, grid.cells.get(key));
+      node.appendChild(grid.cells.get(key));
+    }
+    return node;
+  });
+  grid.cells = kept;
+  if (usable.length === 0) {
+    nodes.push(element('p', 'empty', 'No image to apply the tables to: add images above.'));
+  }
+  box.replaceChildren(...nodes);
 }
 
 // ---- Images ---------------------------------------------------------------
@@ -525,15 +637,24 @@ async function keep(saving) {
     'here): save the option file, and keep your images, before you leave.';
 }
 
-async function setImages(images) {
+// Hands `images` to the worker and runs. A restore (`restoring`) keeps
+// nothing: the images come from the store.
+async function setImages(images, restoring) {
   studio.images = images;
-  keep(TintbrookStore.saveImages(images));
-  await request({ type: 'images', images: images.map((image) => ({ name: image.name, bytes: image.bytes })) });
+  if (!restoring) {
+    keep(TintbrookStore.saveImages(images));
+  }
+  await request({ type: 'images', frame: kThumbnailFrame,
+                  images: images.map((image) => ({ name: image.name, bytes: image.bytes })) });
   scheduleRun(0);
 }
 
 function onImages(message) {
   studio.imageInfo = new Map((message.list || []).map((item) => [item.name, item]));
+  // The picture of each image, made once, for its cell in the grid.
+  for (const item of studio.imageInfo.values()) {
+    item.picture = item.thumbnail && thumbnailNode(item.thumbnail);
+  }
   const list = $('image-list');
   list.replaceChildren();
   studio.images.forEach((image, position) => {
@@ -846,12 +967,17 @@ async function start() {
     showOptionName(kept.option.name);
     editor.value = kept.option.text;
     studio.edited = kept.option.edited !== false;
+    editHistory.restore(kept.option.history);
   } else {
     showOptionName(TintbrookSite.examples[0]);
     editor.value = new TextDecoder().decode(await fetchBytes('examples/' + TintbrookSite.examples[0]));
   }
   updateGutter();
-  await setImages(kept.images || await bundledImages());
+  if (kept.images) {
+    await setImages(kept.images, true);
+  } else {
+    await setImages(await bundledImages());
+  }
 }
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {

@@ -5,9 +5,18 @@
 // for a run.
 'use strict';
 
-importScripts('site.js', 'tintbrook.js', 'tintbrook-check.js', 'job.js', 'studio-text.js', 'vendor/fflate.js');
+// The program's module is fetched and compiled from the worker's first
+// moment, while the scripts below load: compiling it is most of the wait
+// before the first run. The checker's and the zip writer's come after the
+// program's instance, as nothing waits for them.
+const programModule = compileModule('tintbrook.wasm');
+importScripts('site.js', 'tintbrook.js', 'job.js', 'studio-text.js');
 
-const kThumbnailSide = 256;
+function compileModule(name) {
+  return WebAssembly.compileStreaming(fetch(name))
+    .catch(() => fetch(name).then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+}
+
 // The checker's exit status when it could not check at all.
 const kCheckCannotRun = 2;
 // The bundled images, run under the tables when no image is loaded, to learn
@@ -24,15 +33,36 @@ const state = {
   option: null,      // {name, bytes}: the option file of the last run
 };
 
-async function startSession(factory) {
-  return new TintbrookJob.EngineSession(factory).start();
+async function startSession(factory, moduleOptions) {
+  return new TintbrookJob.EngineSession(factory, moduleOptions).start();
+}
+
+// A fresh instance of the program, on its module compiled above.
+function startProgram() {
+  return startSession(createTintbrook, {
+    instantiateWasm: (imports, receive) => {
+      programModule.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((error) => self.postMessage({ type: 'error', request: 'start', text: String(error && error.message || error) }));
+      return {};
+    },
+  });
+}
+
+function startChecker() {
+  if (typeof createTintbrookCheck === 'undefined') {
+    importScripts('tintbrook-check.js');
+  }
+  return startSession(createTintbrookCheck);
 }
 
 let starting = null;
 
+// The program's instance; the checker's starts after it, and only its
+// findings wait for it.
 function ready() {
   starting = starting || (async () => {
-    [state.session, state.checker] = await Promise.all([startSession(createTintbrook), startSession(createTintbrookCheck)]);
+    state.session = await startProgram();
+    state.checker = startChecker();
   })();
   return starting;
 }
@@ -42,21 +72,33 @@ async function runJob(args, inputs) {
   await ready();
   const job = state.session.run(args, inputs);
   if (job.failure) {
-    state.session = await startSession(createTintbrook);
+    state.session = await startProgram();
   }
   return job;
+}
+
+// The palette of a decoded image as 256 RGBA words, in the byte order of
+// an ImageData's pixels.
+function rgbaWords(palette) {
+  const words = new Uint32Array(256);
+  const bytes = new Uint8Array(words.buffer);
+  for (let index = 0; index < 256; ++index) {
+    bytes[index * 4] = palette[index * 3];
+    bytes[index * 4 + 1] = palette[index * 3 + 1];
+    bytes[index * 4 + 2] = palette[index * 3 + 2];
+    bytes[index * 4 + 3] = 255;
+  }
+  return words;
 }
 
 // RGBA bytes of a decoded image, for an ImageData.
 function toRgba(image) {
   const rgba = new Uint8ClampedArray(image.indices.length * 4);
-  const palette = image.palette;
-  for (let i = 0, o = 0; i < image.indices.length; ++i, o += 4) {
-    const p = image.indices[i] * 3;
-    rgba[o] = palette[p];
-    rgba[o + 1] = palette[p + 1];
-    rgba[o + 2] = palette[p + 2];
-    rgba[o + 3] = 255;
+  const pixels = new Uint32Array(rgba.buffer);
+  const colours = rgbaWords(image.palette);
+  const indices = image.indices;
+  for (let i = 0; i < indices.length; ++i) {
+    pixels[i] = colours[indices[i]];
   }
   return rgba;
 }
@@ -65,12 +107,15 @@ async function bitmapOf(image) {
   return createImageBitmap(new ImageData(toRgba(image), image.width, image.height));
 }
 
-// Pictures go to the page as few BMP sheets, each holding many pictures
-// side by side: every picture of its own, as a canvas or a blob address,
-// costs the page's thread milliseconds, and dozens of tables make hundreds.
-// The addresses of the sheets sent with the last two results (and with the
-// last two lists of images) are kept; older ones are released, as the page
-// shows newer ones by then.
+// Pictures go to the page on a few sheets, each a BMP file holding many
+// pictures side by side, by blob address. A picture of its own costs per
+// picture: an address made is a wait on the browser, an image decoded a
+// task on the page's thread, and a canvas a compositor layer, which every
+// frame that changes it pays for. A sheet costs only for its pixels, and
+// the browser decodes it off the page's thread.
+// The addresses of the sheets sent with the last two results that wrote
+// files (and with the last two lists of images) are kept; older ones are
+// released, as the page shows newer ones by then.
 const sheetUrls = { result: [[], []], images: [[], []] };
 
 function releaseOlderSheets(kind) {
@@ -78,53 +123,84 @@ function releaseOlderSheets(kind) {
   sheetUrls[kind].push([]);
 }
 
-// An uncompressed 24-bit BMP of RGBA pixels, top line first.
-function bmpBlob(rgba, width, height) {
-  const lineBytes = (width * 3 + 3) & ~3;
-  const bytes = new Uint8Array(54 + lineBytes * height);
+// Pictures of palette indices ({indices, palette, width, height}: the
+// thumbnails) share a sheet with those of the same palette, an 8-bit BMP of
+// the indices as they are and that palette; the others ({rgba, width,
+// height}: the strips) a 24-bit one. The browser decodes an 8-bit BMP about
+// twice as fast as a 24-bit one, and a 32-bit one slower still.
+const kBmpHeaderBytes = 54;
+const kPaletteColours = 256;
+
+function bmpFile(width, height, bitsPerPixel) {
+  const lineBytes = (width * bitsPerPixel / 8 + 3) & ~3;
+  const pixelsAt = kBmpHeaderBytes + (bitsPerPixel === 8 ? kPaletteColours * 4 : 0);
+  const bytes = new Uint8Array(pixelsAt + lineBytes * height);
   const view = new DataView(bytes.buffer);
   bytes.set([0x42, 0x4D]);
   view.setUint32(2, bytes.length, true);
-  view.setUint32(10, 54, true);
-  view.setUint32(14, 40, true);
+  view.setUint32(10, pixelsAt, true);
+  view.setUint32(14, kBmpHeaderBytes - 14, true);
   view.setInt32(18, width, true);
-  view.setInt32(22, -height, true);
+  view.setInt32(22, -height, true);  // top line first
   view.setUint16(26, 1, true);
-  view.setUint16(28, 24, true);
+  view.setUint16(28, bitsPerPixel, true);
   view.setUint32(34, lineBytes * height, true);
-  for (let y = 0; y < height; ++y) {
-    let out = 54 + y * lineBytes;
-    for (let i = y * width * 4, stop = i + width * 4; i < stop; i += 4) {
-      bytes[out++] = rgba[i + 2];
-      bytes[out++] = rgba[i + 1];
-      bytes[out++] = rgba[i];
+  view.setUint32(46, bitsPerPixel === 8 ? kPaletteColours : 0, true);
+  return { bytes: bytes, lineBytes: lineBytes, pixelsAt: pixelsAt };
+}
+
+// An 8-bit sheet of pictures in `palette` (768 bytes), on index
+// `background`, at their places.
+function indexedSheet(width, height, palette, placed, background) {
+  const file = bmpFile(width, height, 8);
+  for (let index = 0; index < kPaletteColours; ++index) {
+    file.bytes[kBmpHeaderBytes + index * 4] = palette[index * 3 + 2];
+    file.bytes[kBmpHeaderBytes + index * 4 + 1] = palette[index * 3 + 1];
+    file.bytes[kBmpHeaderBytes + index * 4 + 2] = palette[index * 3];
+  }
+  file.bytes.fill(background, file.pixelsAt);
+  for (const [picture, place] of placed) {
+    for (let line = 0; line < picture.height; ++line) {
+      file.bytes.set(picture.indices.subarray(line * picture.width, (line + 1) * picture.width),
+                     file.pixelsAt + (place.y + line) * file.lineBytes + place.x);
     }
   }
-  return new Blob([bytes], { type: 'image/bmp' });
+  return file.bytes;
+}
+
+// A 24-bit sheet of RGBA pictures at their places, on white.
+function rgbSheet(width, height, placed) {
+  const file = bmpFile(width, height, 24);
+  file.bytes.fill(255, file.pixelsAt);
+  for (const [picture, place] of placed) {
+    for (let line = 0; line < picture.height; ++line) {
+      let out = file.pixelsAt + (place.y + line) * file.lineBytes + place.x * 3;
+      for (let i = line * picture.width * 4, stop = i + picture.width * 4; i < stop; i += 4) {
+        file.bytes[out++] = picture.rgba[i + 2];
+        file.bytes[out++] = picture.rgba[i + 1];
+        file.bytes[out++] = picture.rgba[i];
+      }
+    }
+  }
+  return file.bytes;
 }
 
 const kSheetWidth = 2048;
 
-/// Lays `pictures` ({rgba, width, height}, or null) out on one sheet, in
-/// order, left to right in lines, on white. Returns one place per picture,
-/// {sheet: {url, width, height}, x, y, width, height}, or null for a
-/// missing one.
-function sheetOf(kind, pictures) {
-  const present = pictures.filter(Boolean);
-  if (present.length === 0) {
-    return pictures.map(() => null);
-  }
-  // No wider than the pictures need: a few small ones make a small sheet,
-  // quicker to fill, to encode and for the page to decode.
-  const needed = present.reduce((sum, picture) => sum + picture.width + 1, -1);
-  const width = Math.max(Math.min(kSheetWidth, needed), ...present.map((picture) => picture.width));
+// The places of `pictures` on one sheet, left to right in lines, in order:
+// {width, height, places}.
+function layOut(pictures) {
+  const needed = pictures.reduce((sum, picture) => sum + picture.width + 1, -1);
+  const widest = Math.max(...pictures.map((picture) => picture.width));
+  // No wider than the pictures need, in lines about as long (one picture's
+  // width of slack lets the last one of a line fit): little of the sheet is
+  // left white, for the page to decode for nothing.
+  const lines = Math.ceil(needed / kSheetWidth);
+  const width = Math.max(widest, lines === 1 ? needed : Math.min(kSheetWidth, Math.ceil(needed / lines) + widest));
   let x = 0;
   let y = 0;
   let lineHeight = 0;
   const places = pictures.map((picture) => {
-    if (!picture) {
-      return null;
-    }
     if (x + picture.width > width) {
       x = 0;
       y += lineHeight + 1;
@@ -135,48 +211,107 @@ function sheetOf(kind, pictures) {
     lineHeight = Math.max(lineHeight, picture.height);
     return place;
   });
-  const height = y + lineHeight;
-  const rgba = new Uint8ClampedArray(width * height * 4).fill(255);
+  return { width: width, height: y + lineHeight, places: places };
+}
+
+// The index of white in `palette`, or -1.
+function whiteIndex(palette) {
+  for (let index = 0; index < kPaletteColours; ++index) {
+    if (palette[index * 3] === 255 && palette[index * 3 + 1] === 255 && palette[index * 3 + 2] === 255) {
+      return index;
+    }
+  }
+  return -1;
+}
+
+function paletteKey(palette) {
+  return String.fromCharCode.apply(null, palette);
+}
+
+/// Puts `pictures` (of indices or of RGBA, see above; or null) on sheets of
+/// `kind`. Returns one place per picture, {sheet: {url, width, height}, x,
+/// y, width, height}, or null for a missing one.
+function sheetOf(kind, pictures) {
+  const groups = new Map();
   pictures.forEach((picture, i) => {
-    const place = places[i];
-    const lineLength = picture ? picture.width * 4 : 0;
-    for (let line = 0; picture && line < picture.height; ++line) {
-      rgba.set(picture.rgba.subarray(line * lineLength, (line + 1) * lineLength), ((place.y + line) * width + place.x) * 4);
+    if (picture) {
+      const key = picture.indices ? paletteKey(picture.palette) : 'rgb';
+      if (!groups.has(key)) {
+        groups.set(key, []);
+      }
+      groups.get(key).push(i);
     }
   });
-  const url = URL.createObjectURL(bmpBlob(rgba, width, height));
-  sheetUrls[kind][1].push(url);
-  const sheet = { url: url, width: width, height: height };
-  return places.map((place) => place && Object.assign(place, { sheet: sheet }));
+  const places = pictures.map(() => null);
+  for (const [key, members] of groups) {
+    const shown = members.map((i) => pictures[i]);
+    const layout = layOut(shown);
+    const placed = shown.map((picture, at) => [picture, layout.places[at]]);
+    // The sheet's background: white, or where the palette has no white, its
+    // first index.
+    const bytes = key === 'rgb' ? rgbSheet(layout.width, layout.height, placed)
+      : indexedSheet(layout.width, layout.height, shown[0].palette, placed, Math.max(0, whiteIndex(shown[0].palette)));
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'image/bmp' }));
+    sheetUrls[kind][1].push(url);
+    const sheet = { url: url, width: layout.width, height: layout.height };
+    members.forEach((i, at) => {
+      places[i] = Object.assign(layout.places[at], { sheet: sheet });
+    });
+  }
+  return places;
 }
 
-// The PCX in `bytes` decoded at thumbnail size, or null.
-function decodeThumbnail(bytes) {
-  return state.session.decode(bytes, kThumbnailSide);
+// The thumbnail frame of the page, in CSS pixels, as the page last said.
+let thumbnailFrame = { width: 156, height: 112 };
+
+// The longest side to decode an image of about `width` × `height` pixels
+// at, for its thumbnail: the coarsest grid of every step-th pixel that still
+// fills the frame at one pixel per CSS pixel, so the page never enlarges a
+// thumbnail that it could have shown sharper, nor shrinks one far.
+function thumbnailSide(width, height) {
+  const step = Math.max(1, Math.floor(Math.max(width / thumbnailFrame.width, height / thumbnailFrame.height)));
+  return Math.ceil(Math.max(width, height) / step);
 }
 
-// The picture of a thumbnail decoded by decodeThumbnail: {rgba, width,
-// height, step}, or null.
+// An image's thumbnail side, learned from a first, coarse decode of the
+// image (`bytes`): its size to within a step, near enough to choose the
+// thumbnail's. Null where the program does not decode the file.
+const kProbeSide = 64;
+
+function learnThumbnailSide(bytes) {
+  const probe = state.session.decode(bytes, kProbeSide);
+  return probe && thumbnailSide(probe.width * probe.step, probe.height * probe.step);
+}
+
+// The PCX in `bytes` decoded at the longest side `side`, or null.
+function decodeThumbnail(bytes, side) {
+  return state.session.decode(bytes, side);
+}
+
+// The picture of a thumbnail decoded by decodeThumbnail: {indices, palette,
+// width, height, step}, or null.
 function thumbnailPicture(image) {
-  return image && { rgba: toRgba(image), width: image.width, height: image.height, step: image.step };
+  return image && { indices: image.indices, palette: image.palette, width: image.width, height: image.height,
+                    step: image.step };
 }
 
 // A table's strip of swatches, four pixels square each, the colour before
 // above the colour after, one pixel apart; grey where the palette is unknown.
 const kSwatchPixels = 4;
+// #CCCCCC, opaque, as an RGBA word.
+const kUnknownColour = new Uint32Array(new Uint8Array([204, 204, 204, 255]).buffer)[0];
 
 function stripPicture(pairs, palette) {
   const step = kSwatchPixels + 1;
   const width = Math.max(1, pairs.length * step - 1);
   const height = 2 * kSwatchPixels + 1;
   const rgba = new Uint8ClampedArray(width * height * 4).fill(255);
+  const pixels = new Uint32Array(rgba.buffer);
+  const colours = palette ? rgbaWords(palette) : new Uint32Array(256).fill(kUnknownColour);
   pairs.forEach((pair, column) => {
     pair.forEach((index, row) => {
-      const colour = palette ? palette.slice(index * 3, index * 3 + 3).concat(255) : [204, 204, 204, 255];
       for (let y = row * step; y < row * step + kSwatchPixels; ++y) {
-        for (let x = column * step; x < column * step + kSwatchPixels; ++x) {
-          rgba.set(colour, (y * width + x) * 4);
-        }
+        pixels.fill(colours[index], y * width + column * step, y * width + column * step + kSwatchPixels);
       }
     });
   });
@@ -187,24 +322,45 @@ function errorLines(lines) {
   return lines.filter((line) => line.startsWith('Error: ')).join('\n');
 }
 
-// The program's own verdict on one image: its error lines when run alone.
-async function checkImage(image) {
-  const job = await runJob(['-c', 'empty.txt', '-a', image.name],
-                           { 'empty.txt': new Uint8Array(0), [image.name]: image.bytes });
-  return errorLines(job.lines) || job.failure;
+// The program's own verdict on `images` ([{name, bytes}]): for each its
+// error lines when run alone, or null where it loads. One run loads them all;
+// only where that one reports errors does each image run alone, to learn
+// whose they are.
+async function checkImages(images) {
+  const verdict = async (list) => {
+    const inputs = { 'empty.txt': new Uint8Array(0) };
+    const args = ['-c', 'empty.txt'];
+    for (const image of list) {
+      inputs[image.name] = image.bytes;
+      args.push('-a', image.name);
+    }
+    const job = await runJob(args, inputs);
+    return errorLines(job.lines) || job.failure;
+  };
+  if (images.length === 0 || !await verdict(images)) {
+    return images.map(() => null);
+  }
+  const verdicts = [];
+  for (const image of images) {
+    verdicts.push(await verdict([image]));
+  }
+  return verdicts;
 }
 
 async function setImages(message) {
+  thumbnailFrame = message.frame || thumbnailFrame;
   releaseOlderSheets('images');
   const list = [];
+  const images = message.images.map((image) => ({ name: image.name, bytes: new Uint8Array(image.bytes) }));
+  const errors = await checkImages(images);
   state.images = [];
-  for (const image of message.images) {
-    const bytes = new Uint8Array(image.bytes);
-    const error = await checkImage({ name: image.name, bytes: bytes });
-    state.images.push({ name: image.name, bytes: bytes, error: error });
-    list.push({ name: image.name, error: error, size: bytes.length,
-                thumbnail: error ? null : thumbnailPicture(decodeThumbnail(bytes)) });
-  }
+  images.forEach((image, i) => {
+    const error = errors[i];
+    const side = error ? null : learnThumbnailSide(image.bytes);
+    state.images.push({ name: image.name, bytes: image.bytes, error: error, thumbnailSide: side });
+    list.push({ name: image.name, error: error, size: image.bytes.length,
+                thumbnail: side ? thumbnailPicture(decodeThumbnail(image.bytes, side)) : null });
+  });
   const places = sheetOf('images', list.map((item) => item.thumbnail));
   list.forEach((item, i) => {
     item.thumbnail = places[i];
@@ -237,7 +393,7 @@ function tablePalettes(imageNames, tableCount, decoded) {
   const palettes = [];
   for (let table = 0; table < tableCount; ++table) {
     const image = imageNames.map((name) => decoded(name, table)).find(Boolean);
-    palettes.push(image ? Array.from(image.palette) : null);
+    palettes.push(image ? image.palette : null);
   }
   return palettes;
 }
@@ -266,9 +422,9 @@ async function runChecker(optionName, optionBytes) {
     inputs[image.name] = image.bytes;
     args.push('-a', image.name);
   }
-  const job = state.checker.run(args, inputs);
+  const job = (await state.checker).run(args, inputs);
   if (job.failure) {
-    state.checker = await startSession(createTintbrookCheck);
+    state.checker = startChecker();
     return { lines: job.lines, problem: 'it stopped (' + job.failure + ')' };
   }
   return { lines: job.lines, problem: job.status === kCheckCannotRun ? job.errLines.join(' ') : null };
@@ -300,20 +456,22 @@ async function run(message) {
   }
   const tableFile = job.files.find((file) => !outputNames.has(file.name)) || null;
   const tables = tableFile ? TintbrookText.readTables(new TextDecoder().decode(tableFile.bytes)) : [];
-  // Every written image is decoded once, for its thumbnail and its palette.
+  // Every written image is decoded once, for its thumbnail and its palette,
+  // on the grid of its source's thumbnail.
   const thumbnails = new Map();
-  for (const name of imageNames) {
+  for (const image of usable) {
     for (let table = 0; table < tables.length; ++table) {
-      const file = written.get(outputName(name, table));
-      thumbnails.set(outputName(name, table), file ? decodeThumbnail(file.bytes) : null);
+      const file = written.get(outputName(image.name, table));
+      thumbnails.set(outputName(image.name, table),
+                     file ? decodeThumbnail(file.bytes, image.thumbnailSide || learnThumbnailSide(file.bytes)) : null);
     }
   }
   const palettes = imageNames.length
     ? tablePalettes(imageNames, tables.length, (name, table) => thumbnails.get(outputName(name, table)))
     : await probePalettes(message.optionName, optionBytes, tables.length);
 
-  // A run that wrote nothing leaves the last good run's files and pictures
-  // in place: the page shows them greyed out, and its viewer reads them.
+  // A run that wrote nothing leaves the last good run's files in place: the
+  // page shows its pictures greyed out, and its viewer reads them.
   const wroteAny = job.files.length > 0;
   if (wroteAny) {
     state.written = written;
@@ -333,7 +491,7 @@ async function run(message) {
   }
   const shownTables = tables.map((table, index) => {
     const pairs = TintbrookText.changedPairs(table.entries);
-    return { comments: table.comments, pairs: pairs, palette: palettes[index],
+    return { comments: table.comments, pairs: pairs, paletteKnown: palettes[index] !== null,
              strip: pairs.length ? stripPicture(pairs, palettes[index]) : null };
   });
   // One sheet for all pictures of the run.
@@ -344,15 +502,18 @@ async function run(message) {
   shownTables.forEach((table, i) => {
     table.strip = places[cells.length + i];
   });
+  const result = {
+    type: 'result', id: message.id, lines: job.lines, failure: job.failure,
+    tableFile: tableFile && tableFile.name, written: job.files.map((file) => file.name),
+    tables: shownTables, cells: cells, engineMs: engineMs,
+  };
+  // The result goes first, the checker's findings after it in a message
+  // of their own: the page draws the pictures meanwhile.
+  self.postMessage(Object.assign(result, { workerMs: performance.now() - started }));
   const checkStarted = performance.now();
   const check = await runChecker(message.optionName, optionBytes);
-  const checkMs = performance.now() - checkStarted;
-  self.postMessage({
-    type: 'result', id: message.id, lines: job.lines, failure: job.failure,
-    checkLines: check.lines, checkProblem: check.problem, checkMs: checkMs,
-    tableFile: tableFile && tableFile.name, written: job.files.map((file) => file.name),
-    tables: shownTables, cells: cells, engineMs: engineMs, workerMs: performance.now() - started,
-  });
+  self.postMessage({ type: 'check', id: message.id, checkLines: check.lines, checkProblem: check.problem,
+                     checkMs: performance.now() - checkStarted });
 }
 
 async function fullImage(bytes) {
@@ -386,6 +547,9 @@ function download(message) {
     }
     for (const file of state.written.values()) {
       entries[file.name.replace(/^\/+/, '')] = [file.bytes, { level: 1 }];
+    }
+    if (typeof fflate === 'undefined') {
+      importScripts('vendor/fflate.js');
     }
     bytes = fflate.zipSync(entries);
   } else {

@@ -97,7 +97,7 @@ function decodeWithPillow(files) {
 async function waitForRunOf(page, text) {
   await page.waitForFunction((expected) => {
     const studio = window.tintbrookStudio;
-    return studio.last && studio.last.optionText === expected && !studio.running &&
+    return studio.last && studio.last.optionText === expected && !studio.running && !studio.checking &&
            document.querySelector('#option-text').value === expected;
   }, text);
 }
@@ -244,7 +244,8 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
   await t.test('typed option file, dropped and picked images: the pixels are the program\'s', async () => {
     await page.click('button[aria-label="Remove notes.pcx"]');
     await page.waitForFunction(() => document.querySelectorAll('#image-list li').length === 2 &&
-                               !window.tintbrookStudio.running && window.tintbrookStudio.result.written.length > 0);
+                               !window.tintbrookStudio.running && !window.tintbrookStudio.checking &&
+                               window.tintbrookStudio.result.written.length > 0);
     assert.ok(await page.$eval('#grid', (grid) => !grid.classList.contains('stale')));
     const inputs = Object.assign({}, kInputs, { 'example.txt': Buffer.from(kTyped) });
     const native = runNative(['-c', 'example.txt', '-a', 'house.pcx', '-a', 'truck.pcx'], inputs);
@@ -343,7 +344,7 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     await typeOptionFile(fresh, kWindowsSwaps);
     await dropFiles(fresh, '#drop-zone', [['plain.pcx', plain]]);
     await fresh.waitForFunction(() => document.querySelectorAll('#grid .cell[data-image="plain.pcx"]').length === 3 &&
-                                !window.tintbrookStudio.running);
+                                !window.tintbrookStudio.running && !window.tintbrookStudio.checking);
 
     const native = runNative(['-c', 'example.txt', '-a', 'plain.pcx'],
                              Object.assign({}, kInputs, { 'example.txt': Buffer.from(kWindowsSwaps), 'plain.pcx': plain }));
@@ -444,7 +445,8 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     await typeOptionFile(page, kInputs['cross-palette.txt'].toString());
     await page.click('#clear-images');
     await page.waitForFunction(() => document.querySelectorAll('#image-list li').length === 0 &&
-                               !window.tintbrookStudio.running && document.querySelector('#grid .empty'));
+                               !window.tintbrookStudio.running && !window.tintbrookStudio.checking &&
+                               document.querySelector('#grid .empty'));
     const native = runNative(['-c', 'example.txt', '-a', 'house.pcx'],
                              Object.assign({}, kInputs, { 'example.txt': kInputs['cross-palette.txt'] }));
     assert.deepStrictEqual(Object.values(await stripColours(page)),
@@ -491,6 +493,13 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     const native = runNative(['-c', 'example.txt', '-a', 'truck.pcx', '-a', 'house.pcx', '-a', 'plain.pcx'],
                              Object.assign({}, kInputs, { 'example.txt': Buffer.from(kTyped), 'plain.pcx': plain }));
     assert.strictEqual(await consoleText(visit), native.stdout);
+    // The edits undo and redo across the reload.
+    await visit.focus('#option-text');
+    await visit.keyboard.press('Control+Z');
+    const undone = await visit.inputValue('#option-text');
+    assert.ok(undone !== kTyped && kTyped.startsWith(undone), 'not the text before the last edit: ' + undone);
+    await visit.keyboard.press('Control+Shift+Z');
+    await waitForRunOf(visit, kTyped);
 
     // The restored text counts as edited: an example asks first; no keeps
     // the text, yes replaces it as one edit, which Ctrl+Z takes back.
@@ -516,7 +525,8 @@ test('the studio shows and writes what the program writes', { timeout: 180000 },
     assert.strictEqual(converted.status, 0);
     await visit.selectOption('#convert-palette', 'win');
     await dropFiles(visit, '#drop-zone', [['art.png', png]]);
-    await visit.waitForFunction(() => document.querySelectorAll('#image-list li').length === 4 && !window.tintbrookStudio.running &&
+    await visit.waitForFunction(() => document.querySelectorAll('#image-list li').length === 4 &&
+                                !window.tintbrookStudio.running && !window.tintbrookStudio.checking &&
                                 document.querySelectorAll('#grid .cell[data-image="art.pcx"]').length > 0);
     assert.deepStrictEqual(await imageNames(), ['truck.pcx', 'house.pcx', 'plain.pcx', 'art.pcx']);
     assert.strictEqual(await visit.textContent('#convert-report') + '\n', converted.stdout + converted.stderr);
