@@ -12,14 +12,14 @@
 
 namespace {
 
-// On one CPU a plan takes the one-plan budget; workers share the job's
-// target. A plan without an index writes a piece at a time either way.
+// On one CPU a plan takes the one-plan budget and builds each file whole;
+// workers each write a piece at a time and share the job's target.
 CPositionIndex::Limits LimitsFor(const ImageStepShape& shape)
 {
     CPositionIndex::Limits limits;
     limits.learnAlways = shape.learnAlways;
-    limits.wholeFiles = false;
     if (shape.workers > 1) {
+        limits.wholeFiles = false;
         limits.positionBudget = memory_target::WorkerPositionBudget(shape.workers, shape.largestFile);
     }
     return limits;

@@ -58,11 +58,10 @@ public:
         /// way of building a file.
         bool learnAlways = false;
         /// A plan without an index builds each file whole before it is
-        /// written. The image step clears this: the plan then recolours and
-        /// writes a piece at a time through a small buffer, which the
-        /// system copies from while it is still in the CPU's caches, and
-        /// which spares a file's memory, and the clearing of its fresh
-        /// pages, per plan.
+        /// written, which is quickest on one CPU. Workers that each have a
+        /// plan clear this: they write a piece at a time through a small
+        /// buffer, which spares a file's memory, and the clearing of its
+        /// fresh pages, per worker.
         bool wholeFiles = true;
     };
     /// The slot of a value that is not listed.
