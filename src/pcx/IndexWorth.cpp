@@ -217,8 +217,9 @@ bool IndexPaysOff(const std::uint8_t* data, std::size_t size, bool uncompressed,
     // Even if the index saved every kernel run, a stream has at least one
     // run for every two bytes to decode, for the index and for the sample
     // alike; where the sample would cost more than the most the index could
-    // save, the index is not worth estimating. An image of a block or two
-    // is sampled whole, so it needs a few dozen tables before that holds.
+    // save, the index is not worth estimating. An image of one block is
+    // sampled whole, so under the wide kernel it takes about twenty tables
+    // before it is sampled at all.
     const double byKernelAlone = static_cast<double>(maps.size()) * build_cost::Kernel(size);
     const double leastLearnt = build_cost::LearnPositions(size / 2, 0, 1);
     const double leastSampled = build_cost::LearnPositions(SampledBytes(size, blockSize) / 2, 0, 1);
