@@ -15,6 +15,7 @@
 #include "pcx/ImageRecolor.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/PcxImage.h"
+#include "pcx/RecolorKernels.h"
 #include "pcx/RecolorPlan.h"
 #include "pcx/ValueMap.h"
 #include "support/ConsoleCapture.h"
@@ -428,6 +429,16 @@ TEST(RecolorPlanTest, TheIndexIsLearntOnlyWhereItPays)
         EXPECT_EQ(MakePlan(image, c.tables).HasIndex(), c.learnt);
     }
     ExpectPlanMatchesRunByRunOnce(image, alternating, {});
+
+    // An image of one block is sampled whole, so the sample costs as much
+    // as a pass of learning: a thousand tables pay for both, and under the
+    // wide kernel sixteen do not, so the image is not even sampled.
+    const CPcxImage sprite = MakeImage(PaletteKind::Dos, RandomStream(random, 12000, AllValues(), true));
+    ASSERT_LT(sprite.Data().size(), CPositionIndex::BlockSizeOf(Limits()));
+    EXPECT_TRUE(MakePlan(sprite, CombinedTables(random, PaletteKind::Dos, first, second, 32)).HasIndex());
+    if (std::string(ChosenKernel().name) == "wide") {
+        EXPECT_FALSE(MakePlan(sprite, CombinedTables(random, PaletteKind::Dos, first, second, 4)).HasIndex());
+    }
 }
 
 // Written in pieces, a file is the one built whole, with or without an

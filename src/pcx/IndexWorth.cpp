@@ -47,13 +47,26 @@ std::optional<std::size_t> RunBoundaryAtOrBefore(const std::uint8_t* data, std::
     return lowest == 0 ? std::optional<std::size_t>(0) : std::nullopt;
 }
 
+// The sample takes one stretch from each group of kBlocksPerSampledBlock
+// blocks, and at least one group.
+std::size_t SampledGroups(std::size_t size, std::size_t blockSize)
+{
+    return std::max<std::size_t>(size / (kBlocksPerSampledBlock * blockSize), 1);
+}
+
+// About how many bytes TakeSample decodes: a block from each group.
+std::size_t SampledBytes(std::size_t size, std::size_t blockSize)
+{
+    return std::min(size, SampledGroups(size, blockSize) * blockSize);
+}
+
 // Decodes one block-long stretch from the middle of each group of
 // kBlocksPerSampledBlock blocks (the whole stream when it is shorter than a
 // block).
 Sample TakeSample(const std::uint8_t* data, std::size_t size, bool uncompressed, std::size_t blockSize)
 {
     Sample sample;
-    const std::size_t groups = std::max<std::size_t>(size / (kBlocksPerSampledBlock * blockSize), 1);
+    const std::size_t groups = SampledGroups(size, blockSize);
     std::size_t sampled = 0;
     for (std::size_t g = 0; g < groups; ++g) {
         const std::size_t groupStart = size * g / groups;
@@ -200,13 +213,20 @@ bool IndexPaysOff(const std::uint8_t* data, std::size_t size, bool uncompressed,
                   const CPositionIndex::Limits& limits, unsigned sharers)
 {
     const double waiting = std::max(sharers, 1u);
+    const std::size_t blockSize = CPositionIndex::BlockSizeOf(limits);
     // Even if the index saved every kernel run, a stream has at least one
-    // run for every two bytes to decode.
+    // run for every two bytes to decode, for the index and for the sample
+    // alike; where the sample would cost more than the most the index could
+    // save, the index is not worth estimating. An image of one block is
+    // sampled whole, so under the wide kernel it takes about twenty tables
+    // before it is sampled at all.
     const double byKernelAlone = static_cast<double>(maps.size()) * build_cost::Kernel(size);
-    if (byKernelAlone <= waiting * build_cost::LearnPositions(size / 2, 0, 1)) {
+    const double leastLearnt = build_cost::LearnPositions(size / 2, 0, 1);
+    const double leastSampled = build_cost::LearnPositions(SampledBytes(size, blockSize) / 2, 0, 1);
+    if (byKernelAlone <= waiting * (leastLearnt + leastSampled)) {
         return false;
     }
-    const Sample sample = TakeSample(data, size, uncompressed, CPositionIndex::BlockSizeOf(limits));
+    const Sample sample = TakeSample(data, size, uncompressed, blockSize);
     const std::size_t budget =
         limits.positionBudget != 0 ? limits.positionBudget : memory_target::DefaultPositionBudget(size);
     const Listing listing = ListingOf(sample, maps, budget);

@@ -9,6 +9,7 @@
 #include "base/FileType.h"
 #include "base/NativePath.h"
 #include "palette/Palette.h"
+#include "pcx/ByteBuffer.h"
 #include "pcx/OutputFile.h"
 #include "pcx/PcxEncoding.h"
 #include "pcx/PcxFormat.h"
@@ -26,6 +27,29 @@ std::string OutputStem(const std::string& name)
     static const boost::regex pattern("(.*).pcx$");
     boost::smatch match;
     return boost::regex_match(name, match, pattern) ? match[1].str() : name;
+}
+
+// Sizes `bytes` to `length` bytes. A large image's bytes ask for 2 MB
+// pages, as a large output buffer does (ByteBuffer.h): the kernel reads the
+// whole stream for every table, and in 4 KB pages a stream of many
+// megabytes outruns the address translation cache. The advice is given
+// before the first byte is written, so that the pages are taken 2 MB at a
+// time.
+void SizeReadBuffer(std::vector<std::uint8_t>& bytes, std::size_t length)
+{
+#if TINTBROOK_HUGE_PAGES
+    constexpr std::size_t kHugePage = ByteBuffer::allocator_type::kHugePage;
+    if (length >= ByteBuffer::allocator_type::kLargeBlock) {
+        bytes.reserve(length);
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(bytes.data());
+        const std::uintptr_t first = (start + kHugePage - 1) / kHugePage * kHugePage;
+        const std::uintptr_t end = (start + length) / kHugePage * kHugePage;
+        if (end > first) {
+            madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+        }
+    }
+#endif
+    bytes.resize(length);
 }
 
 }  // namespace
@@ -60,7 +84,8 @@ void CPcxImage::Load()
         Reject("file " + m_name + " could not be opened.");
         return;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    std::vector<std::uint8_t> bytes;
+    SizeReadBuffer(bytes, static_cast<std::size_t>(length));
     file.read(reinterpret_cast<char*>(bytes.data()), length);
     if (file.gcount() != length) {
         Reject("Could not read from input file.");
