@@ -72,28 +72,32 @@ AVX2_TARGET inline __m256i MapInChangedRows(const MapRows& rows, __m256i bytes)
     return mapped;
 }
 
-// Each of the 32 `bytes` is looked up in every row, and the rows are
-// chosen by the bits of the high nibble, lowest first: a blend takes its
-// choice from the top bit of each byte, where a left shift of 3, 2, 1 or 0
-// puts bit 4, 5, 6 or 7.
+// The entries of the `count` rows from `first` on (1, 2, 4, 8 or 16
+// aligned rows) for each byte: each row's by the low four bits (`low`), and
+// between rows by the bits of the high nibble, lowest first. A blend takes
+// its choice from the top bit of each byte, where `choices` has bit 4, 5, 6
+// and 7 of the bytes. Depth first, so that few vectors are live at once.
+template <std::size_t first, std::size_t count>
+AVX2_TARGET inline __m256i EntryInRows(const MapRows& rows, __m256i low, const __m256i (&choices)[4])
+{
+    if constexpr (count == 1) {
+        return _mm256_shuffle_epi8(rows.row[first], low);
+    } else {
+        constexpr std::size_t half = count / 2;
+        constexpr std::size_t bit = half == 1 ? 0 : half == 2 ? 1 : half == 4 ? 2 : 3;
+        return _mm256_blendv_epi8(EntryInRows<first, half>(rows, low, choices),
+                                  EntryInRows<first + half, half>(rows, low, choices), choices[bit]);
+    }
+}
+
+// Each of the 32 `bytes` looked up in every row: a left shift of 3, 2, 1
+// or 0 puts bit 4, 5, 6 or 7 of each byte at its top.
 AVX2_TARGET inline __m256i MapInEveryRow(const MapRows& rows, __m256i bytes)
 {
     const __m256i low = _mm256_and_si256(bytes, _mm256_set1_epi8(0x0F));
-    __m256i chosen[8];
-    const __m256i bit4 = _mm256_slli_epi16(bytes, 3);
-    for (std::size_t i = 0; i < 8; ++i) {
-        chosen[i] = _mm256_blendv_epi8(_mm256_shuffle_epi8(rows.row[2 * i], low),
-                                       _mm256_shuffle_epi8(rows.row[2 * i + 1], low), bit4);
-    }
-    const __m256i bit5 = _mm256_slli_epi16(bytes, 2);
-    for (std::size_t i = 0; i < 4; ++i) {
-        chosen[i] = _mm256_blendv_epi8(chosen[2 * i], chosen[2 * i + 1], bit5);
-    }
-    const __m256i bit6 = _mm256_slli_epi16(bytes, 1);
-    for (std::size_t i = 0; i < 2; ++i) {
-        chosen[i] = _mm256_blendv_epi8(chosen[2 * i], chosen[2 * i + 1], bit6);
-    }
-    return _mm256_blendv_epi8(chosen[0], chosen[1], bytes);
+    const __m256i choices[4] = {_mm256_slli_epi16(bytes, 3), _mm256_slli_epi16(bytes, 2),
+                                _mm256_slli_epi16(bytes, 1), bytes};
+    return EntryInRows<0, 16>(rows, low, choices);
 }
 
 // Looks up each of the 32 bytes of `bytes` through the map, in every row
