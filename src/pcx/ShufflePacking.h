@@ -147,8 +147,8 @@ SHUFFLE_PACKING_TARGET inline std::uint8_t* StoreSpliced(Lanes source, unsigned 
 // has splice points; returns the end of its output. Whether a word has one
 // follows no pattern in dithered art, so every word takes its shuffle, and
 // only the step chooses between growing alone and shrinking too. A run
-// byte at the end of the step, left for the next, is its last byte written.
-// Writes up to eight bytes past its output.
+// byte at the end of the step, left for the next, is its last byte written,
+// and taken back. Writes up to sixteen bytes past its output.
 SHUFFLE_PACKING_TARGET inline std::uint8_t* StoreStepShuffled(const Lanes (&sources)[8],
                                                               const StepSplices& splices, std::uint8_t* out)
 {
