@@ -188,8 +188,9 @@ AVX2_TARGET std::size_t Avx2Step(const MapRows& rows, const std::uint8_t* bytes,
 // Flattened, so that the steps are inlined into the loop, whose template
 // knows nothing of AVX2.
 template <bool everyRow>
-AVX2_TARGET __attribute__((flatten)) std::uint8_t* RecolorRunsAvx2(const MapRows& rows, const std::uint8_t* data, std::size_t size,
-                                          const ByteMap& values, std::uint8_t* out)
+AVX2_TARGET __attribute__((flatten)) std::uint8_t* RecolorRunsAvx2(const MapRows& rows, const std::uint8_t* data,
+                                                                  std::size_t size, const ByteMap& values,
+                                                                  std::uint8_t* out)
 {
     const auto step = [&rows](const std::uint8_t* bytes, const ByteMap&, std::uint8_t*& to, std::size_t& runs) {
         return Avx2Step<everyRow>(rows, bytes, to, runs);

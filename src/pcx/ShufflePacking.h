@@ -116,7 +116,8 @@ inline std::uint8_t* StoreShuffled16(Lanes source, const std::uint8_t* shuffle, 
 inline std::uint8_t* StoreShuffled8(Lanes source, const std::uint8_t* shuffle, std::uint8_t offset,
                                     std::uint8_t* out)
 {
-    const Lanes lanes = wasm_i8x16_add(wasm_v128_load64_zero(shuffle), wasm_i8x16_splat(static_cast<std::int8_t>(offset)));
+    const Lanes lanes =
+        wasm_i8x16_add(wasm_v128_load64_zero(shuffle), wasm_i8x16_splat(static_cast<std::int8_t>(offset)));
     wasm_v128_store64_lane(out, wasm_i8x16_swizzle(source, lanes), 0);
     return out;
 }

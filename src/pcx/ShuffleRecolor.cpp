@@ -117,8 +117,8 @@ SHUFFLE_TARGET inline __m128i RunFlagBytes(__m128i bytes)
 // elsewhere.
 SHUFFLE_TARGET inline __m128i ByteMaskOf(std::uint32_t bits)
 {
-    const __m128i spread =
-        _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(bits)), _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    const __m128i byteOfBit = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m128i spread = _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(bits)), byteOfBit);
     const __m128i bit = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
     return _mm_cmpeq_epi8(_mm_and_si128(spread, bit), bit);
 }
@@ -173,8 +173,9 @@ SHUFFLE_TARGET std::size_t ShuffleStep(const MapRows& rows, const std::uint8_t* 
 // Flattened, so that the steps are inlined into the loop, whose template
 // knows nothing of SSE4.1.
 template <bool everyRow>
-SHUFFLE_TARGET __attribute__((flatten)) std::uint8_t* RecolorRunsShuffled(const MapRows& rows, const std::uint8_t* data, std::size_t size,
-                                                 const ByteMap& values, std::uint8_t* out)
+SHUFFLE_TARGET __attribute__((flatten)) std::uint8_t* RecolorRunsShuffled(const MapRows& rows, const std::uint8_t* data,
+                                                                         std::size_t size, const ByteMap& values,
+                                                                         std::uint8_t* out)
 {
     const auto step = [&rows](const std::uint8_t* bytes, const ByteMap&, std::uint8_t*& to, std::size_t& runs) {
         return ShuffleStep<everyRow>(rows, bytes, to, runs);

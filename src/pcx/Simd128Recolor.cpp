@@ -52,8 +52,11 @@ std::size_t Simd128Step(const std::uint8_t* bytes, const ByteMap& values, std::u
     StepSplices splices;
     FindSplices(runFlags, shortRunBytes, high, splices);
     runs = static_cast<std::size_t>(__builtin_popcountll(splices.runBytes));
+    // Without a splice point every word is stored whole, and none is
+    // spliced.
     if ((splices.grows | splices.shrinks) == 0) {
-        StoreStepWords(words, mapped, splices, out, [](std::uint64_t, unsigned, unsigned, std::size_t, std::uint8_t*&) {});
+        const auto noSplice = [](std::uint64_t, unsigned, unsigned, std::size_t, std::uint8_t*&) {};
+        StoreStepWords(words, mapped, splices, out, noSplice);
         return splices.length;
     }
     // Run bytes as they were read, values mapped, each eight beside eight
