@@ -705,23 +705,30 @@ TEST(PcxEncodingTest, RecolorPixelsMapsEveryByte)
             kernels.push_back({kernel.name, kernel.recolorPixels});
         }
     }
+    // Every row of sixteen values changed, and one row alone: the vector
+    // kernels look bytes up in each way.
     ByteMap scrambled{};
+    ByteMap oneRow{};
     for (std::size_t v = 0; v < 256; ++v) {
         scrambled[v] = static_cast<std::uint8_t>(v * 167 + 91);
+        oneRow[v] = static_cast<std::uint8_t>(v >> 4 == 0x7 ? v * 167 + 91 : v);
     }
     for (const auto& kernel : kernels) {
-        for (const std::size_t size : {0, 1, 63, 64, 65, 200}) {
-            SCOPED_TRACE(std::string(kernel.first) + ", " + std::to_string(size) + " bytes");
-            Bytes data(size);
-            Bytes expected(size);
-            for (std::size_t i = 0; i < size; ++i) {
-                data[i] = static_cast<std::uint8_t>(i * 7 + 250);
-                expected[i] = scrambled[data[i]];
+        for (const ByteMap* values : {&scrambled, &oneRow}) {
+            for (const std::size_t size : {0, 1, 63, 64, 65, 200}) {
+                SCOPED_TRACE(std::string(kernel.first) + ", " + std::to_string(size) + " bytes" +
+                             (values == &oneRow ? ", one row" : ""));
+                Bytes data(size);
+                Bytes expected(size);
+                for (std::size_t i = 0; i < size; ++i) {
+                    data[i] = static_cast<std::uint8_t>(i * 7 + 250);
+                    expected[i] = (*values)[data[i]];
+                }
+                Bytes out(size + 8, 0xEE);
+                EXPECT_EQ(kernel.second(data.data(), size, *values, out.data()), out.data() + size);
+                expected.insert(expected.end(), 8, 0xEE);
+                EXPECT_EQ(Hex(out), Hex(expected));
             }
-            Bytes out(size + 8, 0xEE);
-            EXPECT_EQ(kernel.second(data.data(), size, scrambled, out.data()), out.data() + size);
-            expected.insert(expected.end(), 8, 0xEE);
-            EXPECT_EQ(Hex(out), Hex(expected));
         }
     }
 }

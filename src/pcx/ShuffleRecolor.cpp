@@ -183,6 +183,21 @@ SHUFFLE_TARGET __attribute__((flatten)) std::uint8_t* RecolorRunsShuffled(const 
     return RecolorRunsInSteps(data, size, values, out, step, false);
 }
 
+template <bool everyRow>
+SHUFFLE_TARGET std::uint8_t* RecolorPixelsShuffled(const MapRows& rows, const std::uint8_t* data, std::size_t size,
+                                                   const ByteMap& values, std::uint8_t* out)
+{
+    std::size_t pos = 0;
+    for (; size - pos >= 16; pos += 16) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + pos), MapBytes<everyRow>(rows, in));
+    }
+    for (; pos < size; ++pos) {
+        out[pos] = values[data[pos]];
+    }
+    return out + size;
+}
+
 }  // namespace
 
 namespace shuffle_recolor {
@@ -201,6 +216,13 @@ std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const Byte
                                                  : RecolorRunsShuffled<false>(rows, data, size, values, out);
 }
 
+std::uint8_t* RecolorPixels(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out)
+{
+    const MapRows rows = LoadMapRows(values);
+    return rows.changed > kMostRowsLookedUpApart ? RecolorPixelsShuffled<true>(rows, data, size, values, out)
+                                                 : RecolorPixelsShuffled<false>(rows, data, size, values, out);
+}
+
 }  // namespace shuffle_recolor
 
 #else
@@ -213,6 +235,11 @@ bool Available()
 }
 
 std::uint8_t* RecolorRuns(const std::uint8_t*, std::size_t, const ByteMap&, std::uint8_t* out)
+{
+    return out;
+}
+
+std::uint8_t* RecolorPixels(const std::uint8_t*, std::size_t, const ByteMap&, std::uint8_t* out)
 {
     return out;
 }

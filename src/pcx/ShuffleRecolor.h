@@ -25,4 +25,8 @@ bool Available();
 /// REQUIRES: Available().
 std::uint8_t* RecolorRuns(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out);
 
+/// RecolorPixels of PcxEncoding.h, with the same contract and bytes.
+/// REQUIRES: Available().
+std::uint8_t* RecolorPixels(const std::uint8_t* data, std::size_t size, const ByteMap& values, std::uint8_t* out);
+
 }  // namespace shuffle_recolor
