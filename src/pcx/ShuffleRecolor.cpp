@@ -14,8 +14,8 @@
 
 #if TINTBROOK_SHUFFLE
 
-// Only these functions use SSSE3, SSE4.1 and POPCNT; the rest of the program runs
-// on any x86-64 processor.
+// Only these functions use SSSE3, SSE4.1 and POPCNT; the rest of the
+// program runs on any x86-64 processor.
 #define SHUFFLE_TARGET __attribute__((target("ssse3,sse4.1,popcnt")))
 
 #include "pcx/ShufflePacking.h"
@@ -71,7 +71,9 @@ SHUFFLE_TARGET inline __m128i MapInChangedRows(const MapRows& rows, __m128i byte
 // Each of the 16 `bytes` is looked up in every row, and the rows are
 // chosen by the bits of the high nibble, lowest first: a blend takes its
 // choice from the top bit of each byte, where a left shift of 3, 2, 1 or 0
-// puts bit 4, 5, 6 or 7.
+// puts bit 4, 5, 6 or 7. Level by level, unlike the AVX2 kernel's depth
+// first: SSE4.1's blend takes its mask in one register, and the blends of a
+// level share theirs.
 SHUFFLE_TARGET inline __m128i MapInEveryRow(const MapRows& rows, __m128i bytes)
 {
     const __m128i low = _mm_and_si128(bytes, _mm_set1_epi8(0x0F));
