@@ -626,10 +626,17 @@ TEST(PcxEncodingTest, RecolorRunsMatchesAppendRunOnLongStreams)
     ByteMap toHigh{};
     ByteMap toLow{};
     ByteMap scrambled{};
+    // The vector kernels look a byte up only in the rows of sixteen values
+    // that a map changes: these change two rows, one across 0xC0 each way,
+    // and none.
+    ByteMap twoRows{};
+    ByteMap identity{};
     for (std::size_t v = 0; v < 256; ++v) {
         toHigh[v] = static_cast<std::uint8_t>(v | 0xC0);
         toLow[v] = static_cast<std::uint8_t>(v & 0x3F);
         scrambled[v] = static_cast<std::uint8_t>(v * 167 + 91);
+        identity[v] = static_cast<std::uint8_t>(v);
+        twoRows[v] = v >> 4 == 0x3 ? static_cast<std::uint8_t>(v ^ 0xF0) : v >> 4 == 0xD ? toLow[v] : identity[v];
     }
     struct Case {
         const char* name;
@@ -642,6 +649,8 @@ TEST(PcxEncodingTest, RecolorRunsMatchesAppendRunOnLongStreams)
         {"mixed, scrambled", 60, scrambled},
         {"mostly single pixels, scrambled", 90, scrambled},
         {"mixed, growing", 50, toHigh},
+        {"mixed, two rows changed", 60, twoRows},
+        {"mixed, unchanged", 60, identity},
     };
     for (const Case& c : cases) {
         for (const std::size_t runs : {40, 63, 64, 65, 127, 128, 129, 1000}) {
@@ -696,23 +705,30 @@ TEST(PcxEncodingTest, RecolorPixelsMapsEveryByte)
             kernels.push_back({kernel.name, kernel.recolorPixels});
         }
     }
+    // Every row of sixteen values changed, and one row alone: the vector
+    // kernels look bytes up in each way.
     ByteMap scrambled{};
+    ByteMap oneRow{};
     for (std::size_t v = 0; v < 256; ++v) {
         scrambled[v] = static_cast<std::uint8_t>(v * 167 + 91);
+        oneRow[v] = static_cast<std::uint8_t>(v >> 4 == 0x7 ? v * 167 + 91 : v);
     }
     for (const auto& kernel : kernels) {
-        for (const std::size_t size : {0, 1, 63, 64, 65, 200}) {
-            SCOPED_TRACE(std::string(kernel.first) + ", " + std::to_string(size) + " bytes");
-            Bytes data(size);
-            Bytes expected(size);
-            for (std::size_t i = 0; i < size; ++i) {
-                data[i] = static_cast<std::uint8_t>(i * 7 + 250);
-                expected[i] = scrambled[data[i]];
+        for (const ByteMap* values : {&scrambled, &oneRow}) {
+            for (const std::size_t size : {0, 1, 63, 64, 65, 200}) {
+                SCOPED_TRACE(std::string(kernel.first) + ", " + std::to_string(size) + " bytes" +
+                             (values == &oneRow ? ", one row" : ""));
+                Bytes data(size);
+                Bytes expected(size);
+                for (std::size_t i = 0; i < size; ++i) {
+                    data[i] = static_cast<std::uint8_t>(i * 7 + 250);
+                    expected[i] = (*values)[data[i]];
+                }
+                Bytes out(size + 8, 0xEE);
+                EXPECT_EQ(kernel.second(data.data(), size, *values, out.data()), out.data() + size);
+                expected.insert(expected.end(), 8, 0xEE);
+                EXPECT_EQ(Hex(out), Hex(expected));
             }
-            Bytes out(size + 8, 0xEE);
-            EXPECT_EQ(kernel.second(data.data(), size, scrambled, out.data()), out.data() + size);
-            expected.insert(expected.end(), 8, 0xEE);
-            EXPECT_EQ(Hex(out), Hex(expected));
         }
     }
 }

@@ -4,9 +4,10 @@
 //
 // It takes the portable loop's 64-byte steps (RecolorSteps.h) as the
 // shuffle kernel does, with 32-byte vectors for the compares and for the
-// map: the 256 entries are looked up for 32 bytes at once by sixteen
-// 16-entry shuffles, where the shuffle kernel looks up one byte at a time.
-// Words with splice points are packed by the shuffles of ShufflePacking.h.
+// map: 32 bytes are looked up at once by 16-entry shuffles, one for each
+// row of sixteen values that the map changes (ChangedRows.h) where it
+// changes few, else one for each of the sixteen rows and a tree of blends.
+// Steps with splice points are packed by the shuffles of ShufflePacking.h.
 #pragma once
 
 #include <cstddef>

@@ -44,7 +44,8 @@ const std::vector<RecolorKernel>& RecolorKernels()
     static const std::vector<RecolorKernel> kernels = {
         {"wide", wide_recolor::Available, wide_recolor::RecolorRuns, wide_recolor::RecolorPixels, kWideByte},
         {"avx2", avx2_recolor::Available, avx2_recolor::RecolorRuns, avx2_recolor::RecolorPixels, kAvx2Byte},
-        {"shuffle", shuffle_recolor::Available, shuffle_recolor::RecolorRuns, RecolorPixelsPortable, kShuffleByte},
+        {"shuffle", shuffle_recolor::Available, shuffle_recolor::RecolorRuns, shuffle_recolor::RecolorPixels,
+         kShuffleByte},
         {"simd128", simd128_recolor::Available, simd128_recolor::RecolorRuns, RecolorPixelsPortable, kSimd128Byte},
 #if defined(__aarch64__)
         {"neon", neon_recolor::Available, neon_recolor::RecolorRuns, neon_recolor::RecolorPixels, kNeonByte},

@@ -22,7 +22,7 @@ std::uint8_t* RecolorRunsPortable(const std::uint8_t* data, std::size_t size, co
 /// Recolours the 64 (or 63) bytes at `bytes`, which start at a run
 /// boundary, to `out` and moves `out` past them; returns how many stream
 /// bytes were taken (never ending on a run byte) and counts the runs of two
-/// bytes among them in `runs`. May write up to eight bytes past its output.
+/// bytes among them in `runs`. May write up to sixteen bytes past its output.
 using RecolorStep = std::size_t (*)(const std::uint8_t* bytes, const ByteMap& values, std::uint8_t*& out,
                                     std::size_t& runs);
 

@@ -1,10 +1,15 @@
-// The packing of an eight-byte word with splice points by byte shuffles,
-// shared by the run-stream kernels with 128-bit shuffles that take the
-// 64-byte steps of RecolorSteps.h (ShuffleRecolor.cpp and Avx2Recolor.cpp
-// on x86-64, Simd128Recolor.cpp in WebAssembly). Each byte of the word
-// becomes a pair of slots, a 0xC1 kept only before a grown pixel and the
-// byte itself, dropped only for a shrunk run's 0xC1; a table of 256
-// shuffles packs each half of the sixteen slots. Include only in x86-64
+// The packing of a 64-byte step with splice points by byte shuffles, shared
+// by the run-stream kernels with 128-bit shuffles that take the 64-byte
+// steps of RecolorSteps.h (ShuffleRecolor.cpp and Avx2Recolor.cpp on
+// x86-64, Simd128Recolor.cpp in WebAssembly).
+//
+// Each eight bytes of the step come as a source vector: the bytes in lanes
+// 0 to 7, a 0xC1 in each of lanes 8 to 15. One shuffle writes a group of
+// them with their splices, from a table indexed by the group's splice
+// points: eight bytes where the step only grows pixels (a 0xC1 before each
+// grown one), four where some 0xC1 runs shrink too (their 0xC1 left out).
+// The group is stored whole and the output moves on by its length; the
+// next group's store writes over what lies past it. Include only in x86-64
 // builds of GCC or Clang, or WebAssembly builds with SIMD.
 #pragma once
 
@@ -22,109 +27,146 @@
 
 namespace shuffle_packing {
 
-// For each mask of eight slots, the shuffle that moves the slots it keeps
-// to the front, in order, and zeroes the rest; for each mask of eight
-// bytes, its bits spread to the even bits of sixteen, one per pair of
-// slots.
+/// The lane of a source vector that holds a 0xC1 (and so do all after it).
+constexpr std::uint8_t kShortRunLane = 8;
+
+// For eight bytes of which `grows` marks those that get a 0xC1 before them,
+// the shuffle that writes them so; for four bytes with the index grows |
+// shrinks << 4, where `shrinks` marks the 0xC1 bytes left out, the shuffle
+// and its length. Lanes past the length repeat kShortRunLane.
 struct PackTables {
-    alignas(16) std::uint8_t pack[256][16];
-    std::uint16_t spread[256];
+    alignas(16) std::uint8_t grown[256][16];
+    alignas(8) std::uint8_t spliced[256][8];
+    std::uint8_t splicedLength[256];
 };
 
 constexpr PackTables MakePackTables()
 {
     PackTables tables{};
     for (std::size_t mask = 0; mask < 256; ++mask) {
-        std::size_t kept = 0;
-        for (std::size_t bit = 0; bit < 8; ++bit) {
-            if ((mask >> bit & 1) != 0) {
-                tables.pack[mask][kept++] = static_cast<std::uint8_t>(bit);
-                tables.spread[mask] = static_cast<std::uint16_t>(tables.spread[mask] | 1u << (2 * bit));
+        std::size_t lane = 0;
+        for (std::size_t byte = 0; byte < 8; ++byte) {
+            if ((mask >> byte & 1) != 0) {
+                tables.grown[mask][lane++] = kShortRunLane;
+            }
+            tables.grown[mask][lane++] = static_cast<std::uint8_t>(byte);
+        }
+        lane = 0;
+        for (std::size_t byte = 0; byte < 4; ++byte) {
+            if ((mask >> byte & 1) != 0) {
+                tables.spliced[mask][lane++] = kShortRunLane;
+            }
+            if ((mask >> (4 + byte) & 1) == 0 && lane < 8) {
+                tables.spliced[mask][lane++] = static_cast<std::uint8_t>(byte);
             }
         }
-        for (; kept < 16; ++kept) {
-            tables.pack[mask][kept] = 0x80;
+        tables.splicedLength[mask] = static_cast<std::uint8_t>(lane);
+        for (; lane < 8; ++lane) {
+            tables.spliced[mask][lane] = kShortRunLane;
         }
     }
     return tables;
 }
 inline constexpr PackTables kPack = MakePackTables();
 
-// Writes the `inWord` bytes of `word` with their splices: a 0xC1 before
-// each byte of `grows`, no byte for each of `shrinks`. Writes up to eight
-// bytes past its output. The high half's shuffle is its table row plus 8,
-// for slots 8 to 15; the row's 0x80 entries stay 0x80 and over, which
-// still give zeroes.
+// The few vector operations of the packing, on either machine.
 #if defined(__x86_64__)
 #define SHUFFLE_PACKING_TARGET __attribute__((target("ssse3,popcnt")))
-#else
-#define SHUFFLE_PACKING_TARGET
-#endif
+using Lanes = __m128i;
 
-#if defined(__x86_64__)
-SHUFFLE_PACKING_TARGET inline void StoreSpliced(std::uint64_t word, unsigned grows, unsigned shrinks, std::size_t inWord,
-                                        std::uint8_t*& out)
+SHUFFLE_PACKING_TARGET inline Lanes SourceOf(std::uint64_t word)
 {
-    const unsigned inWordBits = (1u << inWord) - 1;
-    const unsigned stays = ~shrinks & inWordBits;
-    const unsigned slots = kPack.spread[grows] | static_cast<unsigned>(kPack.spread[stays]) << 1;
-    const __m128i pairs = _mm_unpacklo_epi8(_mm_set1_epi8(static_cast<char>(pcx_format::kShortRunByte)),
-                                            _mm_cvtsi64_si128(static_cast<long long>(word)));
-    const unsigned lowSlots = slots & 0xFF;
-    const unsigned highSlots = slots >> 8;
-    const __m128i lowShuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.pack[lowSlots]));
-    const __m128i highShuffle =
-        _mm_add_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(kPack.pack[highSlots])), _mm_set1_epi8(8));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(pairs, lowShuffle));
-    out += __builtin_popcount(lowSlots);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(pairs, highShuffle));
-    out += __builtin_popcount(highSlots);
+    return _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(word)),
+                              _mm_set1_epi8(static_cast<char>(pcx_format::kShortRunByte)));
+}
+
+SHUFFLE_PACKING_TARGET inline std::uint8_t* StoreShuffled16(Lanes source, const std::uint8_t* shuffle,
+                                                            std::uint8_t* out)
+{
+    const Lanes lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(source, lanes));
+    return out;
+}
+
+// The eight-lane shuffle at `shuffle`, moved on by `offset` lanes.
+SHUFFLE_PACKING_TARGET inline std::uint8_t* StoreShuffled8(Lanes source, const std::uint8_t* shuffle,
+                                                           std::uint8_t offset, std::uint8_t* out)
+{
+    const Lanes lanes = _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(shuffle)),
+                                     _mm_set1_epi8(static_cast<char>(offset)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(source, lanes));
+    return out;
 }
 #elif defined(__wasm_simd128__)
-// The same with WebAssembly's shuffles, which give zero for every index of
-// 16 and over, as the table's 0x80 entries are.
-inline void StoreSpliced(std::uint64_t word, unsigned grows, unsigned shrinks, std::size_t inWord,
-                         std::uint8_t*& out)
+#define SHUFFLE_PACKING_TARGET
+using Lanes = v128_t;
+
+inline Lanes SourceOf(std::uint64_t word)
 {
-    const unsigned inWordBits = (1u << inWord) - 1;
-    const unsigned stays = ~shrinks & inWordBits;
-    const unsigned slots = kPack.spread[grows] | static_cast<unsigned>(kPack.spread[stays]) << 1;
-    const v128_t pairs = wasm_i8x16_shuffle(wasm_i8x16_splat(static_cast<std::int8_t>(pcx_format::kShortRunByte)),
-                                            wasm_i64x2_splat(static_cast<std::int64_t>(word)), 0, 16, 1, 17, 2, 18,
-                                            3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-    const unsigned lowSlots = slots & 0xFF;
-    const unsigned highSlots = slots >> 8;
-    const v128_t lowShuffle = wasm_v128_load(kPack.pack[lowSlots]);
-    const v128_t highShuffle = wasm_i8x16_add(wasm_v128_load(kPack.pack[highSlots]), wasm_i8x16_splat(8));
-    wasm_v128_store64_lane(out, wasm_i8x16_swizzle(pairs, lowShuffle), 0);
-    out += __builtin_popcount(lowSlots);
-    wasm_v128_store64_lane(out, wasm_i8x16_swizzle(pairs, highShuffle), 0);
-    out += __builtin_popcount(highSlots);
+    return wasm_i64x2_make(static_cast<std::int64_t>(word),
+                           static_cast<std::int64_t>(pcx_format::kShortRunByte * 0x0101010101010101ull));
+}
+
+inline std::uint8_t* StoreShuffled16(Lanes source, const std::uint8_t* shuffle, std::uint8_t* out)
+{
+    wasm_v128_store(out, wasm_i8x16_swizzle(source, wasm_v128_load(shuffle)));
+    return out;
+}
+
+inline std::uint8_t* StoreShuffled8(Lanes source, const std::uint8_t* shuffle, std::uint8_t offset,
+                                    std::uint8_t* out)
+{
+    const Lanes lanes =
+        wasm_i8x16_add(wasm_v128_load64_zero(shuffle), wasm_i8x16_splat(static_cast<std::int8_t>(offset)));
+    wasm_v128_store64_lane(out, wasm_i8x16_swizzle(source, lanes), 0);
+    return out;
 }
 #endif
 
-// Writes the eight words of a step as StoreStepWords of RecolorSteps.h
-// does, but every word by StoreSpliced, where a step has splice points: in
-// dithered art, whether a word has one follows no pattern, and a branch on
-// it would be mispredicted more often than the shuffles cost. A step
-// without splice points stores its words whole.
-SHUFFLE_PACKING_TARGET inline void StoreWordsShuffled(const std::uint64_t (&words)[8],
-                                                      const std::uint64_t (&mapped)[8], const StepSplices& splices,
-                                                      std::uint8_t*& out)
+// Writes the eight bytes of `source` with a 0xC1 before each of `grows`.
+// Writes up to eight bytes past its output.
+SHUFFLE_PACKING_TARGET inline std::uint8_t* StoreGrown(Lanes source, unsigned grows, std::uint8_t* out)
 {
-    if ((splices.grows | splices.shrinks) == 0) {
-        StoreStepWords(words, mapped, splices, out, StoreSpliced);
-        return;
+    StoreShuffled16(source, kPack.grown[grows], out);
+    return out + 8 + __builtin_popcount(grows);
+}
+
+// Writes the eight bytes of `source` by halves of four, each with its
+// index grows | shrinks << 4. The high half's shuffle is the table's moved
+// on by four lanes: lanes 8 and up still give 0xC1. Writes up to eight
+// bytes past its output.
+SHUFFLE_PACKING_TARGET inline std::uint8_t* StoreSpliced(Lanes source, unsigned lowIndex, unsigned highIndex,
+                                                         std::uint8_t* out)
+{
+    StoreShuffled8(source, kPack.spliced[lowIndex], 0, out);
+    out += kPack.splicedLength[lowIndex];
+    StoreShuffled8(source, kPack.spliced[highIndex], 4, out);
+    return out + kPack.splicedLength[highIndex];
+}
+
+// Writes a step whose eight words are `sources`, with `splices`, where it
+// has splice points; returns the end of its output. Whether a word has one
+// follows no pattern in dithered art, so every word takes its shuffle, and
+// only the step chooses between growing alone and shrinking too. A run
+// byte at the end of the step, left for the next, is its last byte written,
+// and taken back. Writes up to sixteen bytes past its output.
+SHUFFLE_PACKING_TARGET inline std::uint8_t* StoreStepShuffled(const Lanes (&sources)[8],
+                                                              const StepSplices& splices, std::uint8_t* out)
+{
+    if (splices.shrinks == 0) {
+        for (std::size_t i = 0; i < 8; ++i) {
+            out = StoreGrown(sources[i], static_cast<unsigned>((splices.grows >> (8 * i)) & 0xFF), out);
+        }
+    } else {
+        constexpr std::uint64_t kLowNibbles = 0x0F0F0F0F0F0F0F0Full;
+        const std::uint64_t lowIndices = (splices.grows & kLowNibbles) | (splices.shrinks & kLowNibbles) << 4;
+        const std::uint64_t highIndices = (splices.grows >> 4 & kLowNibbles) | (splices.shrinks & ~kLowNibbles);
+        for (std::size_t i = 0; i < 8; ++i) {
+            out = StoreSpliced(sources[i], static_cast<unsigned>((lowIndices >> (8 * i)) & 0xFF),
+                               static_cast<unsigned>((highIndices >> (8 * i)) & 0xFF), out);
+        }
     }
-    std::uint8_t* to = out;
-    for (std::size_t i = 0; i < 8; ++i) {
-        const std::uint64_t keep = kByteMasks[(splices.runBytes >> (8 * i)) & 0xFF];
-        const std::uint64_t word = (mapped[i] & ~keep) | (words[i] & keep);
-        const std::size_t inWord = i == 7 ? splices.length - 56 : 8;
-        StoreSpliced(word, static_cast<unsigned>((splices.grows >> (8 * i)) & 0xFF),
-                     static_cast<unsigned>((splices.shrinks >> (8 * i)) & 0xFF), inWord, to);
-    }
-    out = to;
+    return out - (64 - splices.length);
 }
 
 }  // namespace shuffle_packing

@@ -52,7 +52,21 @@ std::size_t Simd128Step(const std::uint8_t* bytes, const ByteMap& values, std::u
     StepSplices splices;
     FindSplices(runFlags, shortRunBytes, high, splices);
     runs = static_cast<std::size_t>(__builtin_popcountll(splices.runBytes));
-    shuffle_packing::StoreWordsShuffled(words, mapped, splices, out);
+    // Without a splice point every word is stored whole, and none is
+    // spliced.
+    if ((splices.grows | splices.shrinks) == 0) {
+        const auto noSplice = [](std::uint64_t, unsigned, unsigned, std::size_t, std::uint8_t*&) {};
+        StoreStepWords(words, mapped, splices, out, noSplice);
+        return splices.length;
+    }
+    // Run bytes as they were read, values mapped, each eight beside eight
+    // 0xC1, as the packing takes them.
+    shuffle_packing::Lanes sources[8];
+    for (std::size_t i = 0; i < 8; ++i) {
+        const std::uint64_t keep = kByteMasks[(splices.runBytes >> (8 * i)) & 0xFF];
+        sources[i] = shuffle_packing::SourceOf((mapped[i] & ~keep) | (words[i] & keep));
+    }
+    out = shuffle_packing::StoreStepShuffled(sources, splices, out);
     return splices.length;
 }
 
