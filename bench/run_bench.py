@@ -49,6 +49,20 @@ class Tools:
 KERNEL_FLOOR_LIMITS = {"wide": 1.3, "avx2": 1.6, "shuffle": 2.5, "neon": 2.5, "portable": 2.5}
 KERNEL_PILLOW_LIMIT = 8
 
+# Why a kernel misses its limits where it does, as profiled on the bench's
+# machine (bench/README.md, "How the images are recoloured" and "The wide
+# kernel on one CPU"); printed under a kernel's table when a row missed.
+KERNEL_MISS_CAUSES = {
+    "wide": "on one CPU the kernel's own time adds to the writes, which are the floor: 0.10-0.12 ns a byte on the"
+            " mixes that cross 0xC0, where 1.3 x leaves 0.07-0.08; with a position index (W1, flat 20/50) the"
+            " learning and patching are the time over the floor",
+    "avx2": "AVX2 has no byte compress and no 256-entry permute: a 64-byte step takes about 290 instructions"
+            " (half of them the map's 16 shuffles and 15 blends per 32 bytes) at an IPC near 4, where 1.6 x"
+            " leaves about 110",
+    "shuffle": "the same steps in 16-byte vectors take about 510 instructions per 64 bytes",
+    "portable": "a byte at a time, about 960 instructions per 64 bytes where values cross 0xC0",
+}
+
 
 CPUS = len(os.sched_getaffinity(0))
 
@@ -479,6 +493,8 @@ def main():
             print("process; every output checked byte for byte.")
             print_table(("Workload", "Tintbrook s", "Floor s", "TB/floor", "Pillow/TB", "Target", "Result"),
                         kernel_rows[kernel], (0, 5, 6))
+            if kernel in KERNEL_MISS_CAUSES and any(row[-1] != "met" for row in kernel_rows[kernel]):
+                print("Missed, the cause: " + KERNEL_MISS_CAUSES[kernel] + ".")
             print()
     if core_rows or kernel_rows:
         print("Checks (every Tintbrook run) and workload notes:")
