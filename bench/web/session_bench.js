@@ -8,9 +8,10 @@
 //   (the page's own drawn time), then every picture of the grid decoded
 //   and one more frame; the checker's findings, which follow the pictures,
 //   are timed apart. Done for the bundled example and for an option file
-//   of 16 tables, with the steps of the first case in order (document, the
-//   kept work read, the engine ready, the images read by the worker, the
-//   run's result back, drawn, the findings back and shown);
+//   of 16 tables, each with its steps in order (document, the kept work
+//   read, the engine ready, the images read by the worker, the run's
+//   result back, drawn, the findings back and shown) and the worker's part
+//   of the run;
 // - an edit of a 640 x 480 image under 16 tables: a key pressed in the
 //   editor, from the key's event until the new results are drawn (all the
 //   page's handling of the key included), median and 90th percentile, with
@@ -190,7 +191,9 @@ async function restores(browser, url, options) {
       return Object.assign({ 'document loaded': navigation.domContentLoadedEventEnd,
                              'run started': window.tintbrookStudio.last.startedAt,
                              'drawn': window.tintbrookStudio.last.drawnAt,
-                             'findings shown': window.tintbrookStudio.last.checkedAt }, window.benchTimes);
+                             'findings shown': window.tintbrookStudio.last.checkedAt,
+                             'run: program': window.tintbrookStudio.last.engineMs,
+                             'run: worker': window.tintbrookStudio.last.workerMs }, window.benchTimes);
     });
     shape = await page.evaluate(() => ({
       rows: document.querySelectorAll('#grid .grid-row').length,
@@ -248,6 +251,13 @@ function restoreRows(name, restore) {
   row('  the page\'s own drawn time', ms(median(drawn)), '');
   row('  the findings shown', ms(median(restore.visits.map((visit) => visit['findings shown']))), '');
   row(`  (${restore.shape.rows} images, ${restore.shape.pictures} pictures, ${restore.shape.runs} run)`, '', '');
+  const steps = Object.keys(restore.visits[0]).filter((step) => !step.startsWith('run: '))
+    .map((step) => [step, median(restore.visits.map((visit) => visit[step]))]);
+  for (const [step, at] of steps.sort((a, b) => a[1] - b[1])) {
+    row('    at ' + step, ms(at), '');
+  }
+  row('    of the run, the program in the worker', ms(median(restore.visits.map((visit) => visit['run: program']))), '');
+  row('    of the run, the worker in all', ms(median(restore.visits.map((visit) => visit['run: worker']))), '');
 }
 
 (async () => {
@@ -259,10 +269,6 @@ function restoreRows(name, restore) {
     const edit = await edits(browser, site.url);
     console.log(`Medians of ${kRuns} visits, ${edit.typed.length} keys; headless Chromium ${browser.version()}`);
     restoreRows('Session of 10 images, the example', example);
-    const steps = Object.keys(example.visits[0]).map((step) => [step, median(example.visits.map((visit) => visit[step]))]);
-    for (const [step, at] of steps.sort((a, b) => a[1] - b[1])) {
-      row('    at ' + step, ms(at), '');
-    }
     restoreRows('Session of 10 images, 16 tables', sixteen);
     row(`640x480 under ${edit.tables} tables: key to redrawn, median`, ms(median(edit.typed)), '');
     row('  90th percentile', ms(percentile(edit.typed, 0.9)), '<= 50 ms', percentile(edit.typed, 0.9) <= 50);
