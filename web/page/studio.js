@@ -285,9 +285,14 @@ async function startRun() {
   setStatus('running', 'Running…');
   try {
     const result = await running;
-    showResult(result);
-    // Drawn means the new pictures decoded and on screen.
-    drawing = picturesDecoded().then(() => new Promise(requestAnimationFrame));
+    // Drawn means the new pictures decoded and on screen. They go on the
+    // page once their sheets are decoded: the style, layout and paint of a
+    // new grid would hold back the loading of its sheets, and the browser
+    // would decode a sheet that it paints undecoded once more for its tiles.
+    drawing = Promise.all(resultSheets(result).map(decodeSheet))
+      .then(() => showResult(result))
+      .then(picturesDecoded)
+      .then(() => new Promise(requestAnimationFrame));
     await drawing;
     const drawnAt = performance.now();
     studio.runs += 1;
@@ -456,14 +461,27 @@ function pictureNode(place, zoom) {
 // The sheets put on the page since the last run drawn, each decoding.
 let decodingSheets = new Map();
 
-// Shows the picture at `place` in `node`, in place of what it showed.
-function setPicture(node, place, zoom) {
-  const url = place.sheet.url;
+// Starts decoding the sheet at `url`, unless it is decoding; resolves when
+// it is decoded.
+function decodeSheet(url) {
   if (!decodingSheets.has(url)) {
     const image = new Image();
     image.src = url;
     decodingSheets.set(url, image.decode().catch(() => {}));
   }
+  return decodingSheets.get(url);
+}
+
+// The addresses of the sheets that `result`'s pictures lie on.
+function resultSheets(result) {
+  const places = result.cells.map((cell) => cell.thumbnail).concat(result.tables.map((table) => table.strip));
+  return Array.from(new Set(places.filter(Boolean).map((place) => place.sheet.url)));
+}
+
+// Shows the picture at `place` in `node`, in place of what it showed.
+function setPicture(node, place, zoom) {
+  const url = place.sheet.url;
+  decodeSheet(url);
   Object.assign(node.style, {
     width: place.width * zoom + 'px', height: place.height * zoom + 'px', backgroundImage: 'url("' + url + '")',
     backgroundSize: place.sheet.width * zoom + 'px ' + place.sheet.height * zoom + 'px',
