@@ -20,6 +20,8 @@ emulator=("$@")
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 fail() { echo "FAILED: $*"; exit 1; }
+# A command that fails outside a check still says where.
+trap 'echo "FAILED: line $LINENO: $BASH_COMMAND exited with $?"' ERR
 if [ -z "$linux_program" ]; then
   echo "SKIPPED: no Linux program to compare with (configure with -DTINTBROOK_LINUX_PROGRAM=...)"
   exit 77
@@ -28,7 +30,8 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$cpack_command" -G ZIP -B "$work/pack" --config "$build_dir/CPackConfig.cmake" > /dev/null
+"$cpack_command" -G ZIP -B "$work/pack" --config "$build_dir/CPackConfig.cmake" > "$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack -G ZIP"; }
 zips=("$work"/pack/tintbrook-*-win64.zip)
 [ -f "${zips[0]}" ] || fail "cpack wrote no tintbrook-VERSION-win64.zip"
 mkdir "$work/unpacked"
