@@ -53,11 +53,6 @@ AVX2_TARGET MapRows LoadMapRows(const ByteMap& values)
     return rows;
 }
 
-// Up to this many changed rows, a byte is looked up in each of them, three
-// instructions a row; beyond, in all sixteen and chosen by a tree of
-// blends, some thirty-five in all.
-constexpr std::size_t kMostRowsLookedUpApart = 10;
-
 // Each of the 32 `bytes` takes its entry in the changed row of its high
 // nibble, by its low four bits; a byte of no changed row stays as it is.
 AVX2_TARGET inline __m256i MapInChangedRows(const MapRows& rows, __m256i bytes)

@@ -17,6 +17,11 @@ struct ChangedRows {
     std::size_t count = 0;  ///< 0 for the identity, 16 at most
 };
 
+/// Up to this many changed rows, the vector kernels look a byte up in each
+/// of them, three instructions a row; beyond, in all sixteen, chosen by a
+/// tree of blends, some thirty-five instructions in all.
+constexpr std::size_t kMostRowsLookedUpApart = 10;
+
 /// Returns the rows where `values` maps some value to another.
 inline ChangedRows FindChangedRows(const ByteMap& values)
 {

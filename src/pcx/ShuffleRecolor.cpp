@@ -49,11 +49,6 @@ SHUFFLE_TARGET MapRows LoadMapRows(const ByteMap& values)
     return rows;
 }
 
-// Up to this many changed rows, a byte is looked up in each of them, three
-// instructions a row; beyond, in all sixteen and chosen by a tree of
-// blends, some thirty-five in all.
-constexpr std::size_t kMostRowsLookedUpApart = 10;
-
 // Each of the 16 `bytes` takes its entry in the changed row of its high
 // nibble, by its low four bits; a byte of no changed row stays as it is.
 SHUFFLE_TARGET inline __m128i MapInChangedRows(const MapRows& rows, __m128i bytes)
